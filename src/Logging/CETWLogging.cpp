@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "Logging/CETWConfigurationListener.h"
 #include "Logging/LogFormat.h"
 #include "Logging/LogLevels.h"
 #include "Logging/TraceLibraryInfo.h"
@@ -35,10 +36,9 @@ std::shared_ptr<TraceApi> RealOr(std::shared_ptr<TraceApi> api) {
 
 const GUID CETWLogging::EVENT_CLASS_ID = {
     0xCD1DAAD0, 0x54CC, 0x11E0, {0xB8, 0xAF, 0x08, 0x00, 0x20, 0x0C, 0x9A, 0x66}};
-const GUID CETWLogging::PROVIDER_ID = {
-    0xE16CA450, 0x55CC, 0x11E0, {0xB8, 0xAF, 0x08, 0x00, 0x20, 0x0C, 0x9A, 0x66}};
 
-CETWLogging::CETWLogging(std::shared_ptr<TraceApi> api) : api_(RealOr(std::move(api))) {}
+CETWLogging::CETWLogging(std::shared_ptr<TraceApi> api, const internal::ETWAppProperties& properties)
+    : api_(RealOr(std::move(api))), properties_(properties) {}
 
 CETWLogging::~CETWLogging() {
     Uninit();
@@ -49,8 +49,9 @@ DWORD CETWLogging::Init(const wchar_t* group, HMODULE module, const wchar_t* hos
     return InitEx(nullptr, group, module, host, nullptr);
 }
 
-DWORD CETWLogging::InitEx(const wchar_t* /*applicationName*/, const wchar_t* group, HMODULE module,
-                          const wchar_t* host, LoggingConfigListenerIf* /*listener*/) {
+DWORD CETWLogging::InitEx(const wchar_t* applicationName, const wchar_t* group, HMODULE module,
+                          const wchar_t* host, LoggingConfigListenerIf* listener) {
+    std::unique_ptr<LoggingConfigListenerIf> given(listener);
     if (registered_) {
         return LOG_ERROR_ALREADY_INITIALIZED;
     }
@@ -60,18 +61,30 @@ DWORD CETWLogging::InitEx(const wchar_t* /*applicationName*/, const wchar_t* gro
     try {
         group_ = group ? group : L"";
         host_ = host ? host : L"";
+        if (!properties_.Initialize(applicationName)) {
+            return ERROR_INVALID_PARAMETER;
+        }
         GetModuleName(processName_, nullptr, false);
         GetModuleName(moduleName_, module, true);
         BuildComponentPath();
+        UseListener(given ? std::move(given) : std::make_unique<CETWConfigurationListener>(properties_));
         libraryFileName_ = TraceLibraryInfo::Get().fileName();
         libraryVersion_ = TraceLibraryInfo::Get().version();
     } catch (const std::bad_alloc&) {
         return ERROR_OUTOFMEMORY;
     }
-    ApplySessionChange(true, LEVEL_FALLBACK);
     processId_ = GetCurrentProcessId();
     SetEventClassGuid();
     return ERROR_SUCCESS;
+}
+
+void CETWLogging::UseListener(std::unique_ptr<LoggingConfigListenerIf> listener) {
+    listener_.reset();
+    if (auto* own = dynamic_cast<CETWConfigurationListener*>(listener.get())) {
+        own->AttachLogger(this);
+    }
+    listener_ = std::move(listener);
+    listener_->OnConfigurationChange(true, LEVEL_FALLBACK, 0);
 }
 
 DWORD CETWLogging::Prepare() {
@@ -89,7 +102,7 @@ DWORD CETWLogging::Register() {
     }
     TRACE_GUID_REGISTRATION eventClass{&eventClassId_, nullptr};
     TRACEHANDLE handle = 0;
-    const ULONG result = api_->RegisterTraceGuids(&ControlCallback, this, &PROVIDER_ID, 1, &eventClass, &handle);
+    const ULONG result = api_->RegisterTraceGuids(&ControlCallback, this, &properties_.ProviderId(), 1, &eventClass, &handle);
     if (registrationHandle_ != 0) {
         api_->UnregisterTraceGuids(registrationHandle_);
     }
@@ -310,28 +323,28 @@ DWORD CETWLogging::EnableSession(void* buffer) {
     if (!sessionHandle_.compare_exchange_strong(recorded, handle) && recorded != handle) {
         return ERROR_SUCCESS;
     }
+    if (!listener_) {
+        return ERROR_SUCCESS;
+    }
     const UCHAR level = api_->GetTraceEnableLevel(handle);
     if (level == 0) {
         return GetLastError();
     }
-    api_->GetTraceEnableFlags(handle);
-    ApplySessionChange(true, level);
+    const ULONG flags = api_->GetTraceEnableFlags(handle);
+    listener_->OnConfigurationChange(true, level, flags);
     return ERROR_SUCCESS;
 }
 
 DWORD CETWLogging::DisableSession(void* buffer) {
-    ApplySessionChange(false, traceLevel_);
+    if (listener_) {
+        listener_->OnConfigurationChange(false, traceLevel_, 0);
+    }
     const TRACEHANDLE handle = api_->GetTraceLoggerHandle(buffer);
     if (handle != INVALID_TRACE_HANDLE) {
         TRACEHANDLE expected = handle;
         sessionHandle_.compare_exchange_strong(expected, 0);
     }
     return ERROR_SUCCESS;
-}
-
-void CETWLogging::ApplySessionChange(bool enabled, DWORD level) {
-    SetEnabled(enabled);
-    SetSeverity(level);
 }
 
 void CETWLogging::SetEventClassGuid() {

@@ -10,6 +10,8 @@
 
 #include "Logging/CLoggingIf_ex.h"
 #include "Logging/CriticalSection.h"
+#include "Logging/ETWAppProperties.h"
+#include "Logging/LoggingConfigListenerIf.h"
 #include "Logging/TraceApi.h"
 #include "Logging/TraceRecord.h"
 
@@ -20,14 +22,15 @@ namespace ETWLogging {
 class CETWLogging : public CLoggingIf_ex {
 public:
     static const GUID EVENT_CLASS_ID;
-    static const GUID PROVIDER_ID;
     static constexpr size_t MESSAGE_CHARS = 2080;
     static constexpr size_t PRINTF_FORM_CHARS = 4160;
     static constexpr DWORD REQUEST_ENABLE = 4;
     static constexpr DWORD REQUEST_DISABLE = 5;
 
-    // Empty: the real trace functions of advapi32.
-    explicit CETWLogging(std::shared_ptr<TraceApi> api = nullptr);
+    // api empty: the real trace functions of advapi32. properties: not yet initialised; InitEx
+    // initialises this logger's copy (a different registry root serves tests).
+    explicit CETWLogging(std::shared_ptr<TraceApi> api = nullptr,
+                         const internal::ETWAppProperties& properties = internal::ETWAppProperties());
     ~CETWLogging() override;
     CETWLogging(const CETWLogging&) = delete;
     CETWLogging& operator=(const CETWLogging&) = delete;
@@ -62,6 +65,8 @@ public:
                      ...) override;
     void LogInformation(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
                         ...) override;
+    // Takes ownership of a given listener, also when it fails; without one it makes a
+    // CETWConfigurationListener over a copy of its properties.
     DWORD InitEx(const wchar_t* applicationName, const wchar_t* group, HMODULE module, const wchar_t* host,
                  LoggingConfigListenerIf* listener) override;
     DWORD LogEx(DWORD level, const wchar_t* file, const wchar_t* function, int line,
@@ -85,8 +90,8 @@ private:
     static ULONG WINAPI ControlCallback(WMIDPREQUESTCODE code, void* context, ULONG* size, void* buffer);
     DWORD EnableSession(void* buffer);
     DWORD DisableSession(void* buffer);
-    // What a session's enable or disable does to the logger's switch and level.
-    void ApplySessionChange(bool enabled, DWORD level);
+    DWORD InitNames(const wchar_t* group, HMODULE module, const wchar_t* host);
+    void UseListener(std::unique_ptr<LoggingConfigListenerIf> listener);
     DWORD Register();
     void Send(DWORD level, const TraceRecord& record);
     void LogPrintfForm(DWORD level, const wchar_t* file, const wchar_t* function, int line,
@@ -97,6 +102,7 @@ private:
     CriticalSection registrationLock_{4000};
     DWORD processId_ = 0;
     GUID eventClassId_{};
+    std::unique_ptr<LoggingConfigListenerIf> listener_;
     std::atomic<bool> enabled_{true};
     std::atomic<DWORD> traceLevel_{3};
     std::wstring group_;
@@ -108,6 +114,7 @@ private:
     std::wstring libraryVersion_;
     std::atomic<TRACEHANDLE> sessionHandle_{0};
     TRACEHANDLE registrationHandle_ = 0;
+    internal::ETWAppProperties properties_;
 };
 
 } // namespace ETWLogging

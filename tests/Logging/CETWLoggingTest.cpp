@@ -10,11 +10,16 @@
 #include "Logging/LogLevels.h"
 #include "Logging/TraceLibraryInfo.h"
 #include "Logging/TracePayload.h"
+#include "support/TestRegistryKey.h"
+#include "utils/CObfuscatedRegKey.h"
+#include "utils/CRegKey.h"
 
 namespace {
 
 using namespace ETWLogging;
 using Bytes = std::vector<BYTE>;
+using ETWLogging::internal::ETWAppProperties;
+using PelmoraTests::TestRegistryKey;
 
 // Plays the trace system: records every call and each event's header and payload bytes. A
 // session is identified by the address of its control buffer.
@@ -52,7 +57,7 @@ public:
         SetLastError(ERROR_INVALID_DATA);
         return levels[session];
     }
-    ULONG GetTraceEnableFlags(TRACEHANDLE /*session*/) override { return 0; }
+    ULONG GetTraceEnableFlags(TRACEHANDLE session) override { return flags[session]; }
     ULONG TraceEvent(TRACEHANDLE session, EVENT_TRACE_HEADER* header) override {
         const auto* bytes = reinterpret_cast<const BYTE*>(header);
         const auto* data = reinterpret_cast<const MOF_FIELD*>(header + 1);
@@ -77,6 +82,7 @@ public:
     GUID classId{};
     std::vector<TRACEHANDLE> unregistered;
     std::map<TRACEHANDLE, UCHAR> levels;
+    std::map<TRACEHANDLE, ULONG> flags;
     std::vector<Event> events;
 };
 
@@ -107,8 +113,10 @@ protected:
         return passed;
     }
 
+    // The provider's settings come from below a test key, not from the machine.
+    TestRegistryKey registry;
     std::shared_ptr<FakeTraceApi> api = std::make_shared<FakeTraceApi>();
-    std::unique_ptr<CETWLogging> logger = std::make_unique<CETWLogging>(api);
+    std::unique_ptr<CETWLogging> logger = std::make_unique<CETWLogging>(api, ETWAppProperties(registry.handle()));
     char sessionBuffers[4] = {};
 };
 
@@ -116,7 +124,7 @@ TEST_F(CETWLoggingTest, RegistersTheProviderWithOneEventClassOnTheFirstPrepareOn
     EXPECT_EQ(1, api->registerCalls);
     EXPECT_EQ(0u, logger->Prepare());
     EXPECT_EQ(1, api->registerCalls);
-    EXPECT_EQ(CETWLogging::PROVIDER_ID, api->providerId);
+    EXPECT_EQ(internal::ETWAppProperties::DEFAULT_PROVIDER_ID, api->providerId);
     EXPECT_EQ(1u, api->classCount);
     EXPECT_EQ(CETWLogging::EVENT_CLASS_ID, api->classId);
     EXPECT_EQ(logger.get(), api->context);
@@ -340,6 +348,103 @@ TEST(CETWLogging, TheRealTraceSystemTakesTheProviderWithoutErrors) {
     EXPECT_EQ(0u, logger.Log(L"f.cpp", L"F", 1, 3, L"no session"));
     EXPECT_EQ(0u, logger.LogEx(3, L"f.cpp", L"F", 1, L"no session"));
     EXPECT_EQ(0u, logger.Uninit());
+}
+
+// Records what the logger tells it; counts its own destruction.
+class RecordingListener : public LoggingConfigListenerIf {
+public:
+    struct Change {
+        bool enabled;
+        DWORD level;
+        DWORD flags;
+        bool operator==(const Change& other) const {
+            return enabled == other.enabled && level == other.level && flags == other.flags;
+        }
+    };
+    explicit RecordingListener(int& destroyed) : destroyed_(destroyed) {}
+    ~RecordingListener() override { ++destroyed_; }
+    void OnConfigurationChange(bool enabled, DWORD level, DWORD flags) override {
+        changes.push_back({enabled, level, flags});
+    }
+    std::vector<Change> changes;
+
+private:
+    int& destroyed_;
+};
+
+TEST_F(CETWLoggingTest, SessionsReachTheListenerWithTheirLevelAndFlags) {
+    auto fresh = std::make_unique<CETWLogging>(api, ETWAppProperties(registry.handle()));
+    int destroyed = 0;
+    auto* listener = new RecordingListener(destroyed);
+    ASSERT_EQ(0u, fresh->InitEx(nullptr, L"G", nullptr, L"H", listener));
+    void* session = Session(0, 5);
+    api->flags[reinterpret_cast<TRACEHANDLE>(session)] = 0x30;
+    ASSERT_EQ(0u, fresh->OnTraceControl(CETWLogging::REQUEST_ENABLE, session));
+    fresh->SetSeverity(2);
+    ASSERT_EQ(0u, fresh->OnTraceControl(CETWLogging::REQUEST_DISABLE, session));
+    const std::vector<RecordingListener::Change> expected = {{true, 3, 0}, {true, 5, 0x30}, {false, 2, 0}};
+    EXPECT_EQ(expected, listener->changes);
+    // Only the listener decides: the logger itself kept its switch and level.
+    EXPECT_TRUE(fresh->IsEnabled());
+    EXPECT_EQ(2u, fresh->GetSeverity());
+    fresh.reset();
+    EXPECT_EQ(1, destroyed);
+}
+
+TEST(CETWLogging, AGivenListenerIsOwnedAlsoWhenInitialisationFails) {
+    int destroyed = 0;
+    CETWLogging logger(std::make_shared<FakeTraceApi>());
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER),
+              logger.InitEx(nullptr, L"", nullptr, L"H", new RecordingListener(destroyed)));
+    EXPECT_EQ(1, destroyed);
+}
+
+TEST_F(CETWLoggingTest, TheRegistryKeysOverrideWhatASessionAsksFor) {
+    Vornix::CRegKey group;
+    ASSERT_EQ(0u, group.Create(registry.handle(), L"SOFTWARE\\Halvex\\Logging\\Provider\\G"));
+    ASSERT_EQ(0u, group.WriteDword(L"Severity", 5));
+    ASSERT_EQ(0u, group.WriteDword(L"Enable", 1));
+    void* session = Session(0, 1);
+    ASSERT_EQ(0u, api->Control(CETWLogging::REQUEST_ENABLE, session));
+    EXPECT_EQ((std::vector<DWORD>{3, 5, 6, 7}), LevelsThatPass());
+    ASSERT_EQ(0u, api->Control(CETWLogging::REQUEST_DISABLE, session));
+    EXPECT_TRUE(logger->IsEnabled());
+    EXPECT_TRUE(logger->IsOwnSession(0));
+}
+
+TEST(CETWLogging, RegistersTheProviderIdOfItsApplication) {
+    TestRegistryKey registry;
+    Vornix::CObfuscatedRegKey provider;
+    const std::wstring application = L"SOFTWARE\\Halvex.logging\\App1";
+    ASSERT_EQ(0u, provider.Create(registry.handle(), (application + L"\\Provider").c_str()));
+    const GUID id = {0xAAAAAAAA, 0xBBBB, 0xCCCC, {0xDD, 0xDD, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}};
+    ASSERT_EQ(0u, provider.WriteGuid(L"Provider Guid", id));
+    for (const wchar_t* sub : {L"\\Session", L"\\Controller"}) {
+        Vornix::CObfuscatedRegKey key;
+        ASSERT_EQ(0u, key.Create(registry.handle(), (application + sub).c_str()));
+    }
+    Vornix::CObfuscatedRegKey controller;
+    ASSERT_EQ(0u, controller.Open(registry.handle(), (application + L"\\Controller").c_str()));
+    ASSERT_EQ(0u, controller.WriteString(L"Controller Path", L""));
+    ASSERT_EQ(0u, controller.WriteString(L"Owner Mutex Name", L"M"));
+    Vornix::CObfuscatedRegKey session;
+    ASSERT_EQ(0u, session.Open(registry.handle(), (application + L"\\Session").c_str()));
+    ASSERT_EQ(0u, session.WriteGuid(L"Session ID Guid", id));
+    ASSERT_EQ(0u, session.WriteString(L"Session Name", L"S"));
+
+    auto api = std::make_shared<FakeTraceApi>();
+    CETWLogging logger(api, ETWAppProperties(registry.handle()));
+    ASSERT_EQ(0u, logger.InitEx(L"App1", L"G", nullptr, L"H", nullptr));
+    ASSERT_EQ(0u, logger.Prepare());
+    EXPECT_EQ(id, api->providerId);
+
+    // The default application's key without its provider id: no trace logger at all.
+    ASSERT_EQ(0u, RegDeleteTreeW(registry.handle(), L"SOFTWARE\\Halvex.logging"));
+    Vornix::CObfuscatedRegKey trv;
+    ASSERT_EQ(0u, trv.Create(registry.handle(), L"SOFTWARE\\Halvex.logging\\TRV\\Provider"));
+    CETWLogging refused(api, ETWAppProperties(registry.handle()));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), refused.InitEx(nullptr, L"G", nullptr, L"H", nullptr));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), refused.Init(L"G", nullptr, L"H", nullptr));
 }
 
 } // namespace

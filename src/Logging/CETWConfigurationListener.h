@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include <windows.h>
+
+#include "Logging/ETWAppProperties.h"
+#include "Logging/LoggingConfigListenerIf.h"
+
+namespace ETWLogging {
+
+class CETWLogging;
+
+// Steers a trace logger: a session's switch and level first, then the plain DWORDs "Enable" and
+// "Severity" under the provider key, its group sub-key and its component sub-key, each later key
+// overriding the earlier ones. So an operator can keep a component quiet or verbose whatever
+// level the session asks for.
+class CETWConfigurationListener : public LoggingConfigListenerIf {
+public:
+    static const wchar_t* const ENABLE_VALUE;   // "Enable"
+    static const wchar_t* const SEVERITY_VALUE; // "Severity"
+
+    explicit CETWConfigurationListener(const internal::ETWAppProperties& properties);
+
+    void OnConfigurationChange(bool enabled, DWORD level, DWORD flags) override;
+    // The logger is not owned. False when one is attached already or none is given.
+    virtual bool AttachLogger(CETWLogging* logger);
+    virtual void GetProviderKey(HKEY& root, std::wstring& path);
+    virtual void ApplyRegistrySettings(HKEY root, const std::wstring& path);
+
+private:
+    internal::ETWAppProperties properties_;
+    CETWLogging* logger_ = nullptr;
+};
+
+} // namespace ETWLogging
