@@ -37,20 +37,24 @@ const wchar_t* const ETWAppProperties::TRACE_FILE_NAME = L"hxlogs.etl";
 ETWAppProperties::ETWAppProperties(HKEY registryRoot) : registryRoot_(registryRoot) {}
 
 bool ETWAppProperties::Initialize(const wchar_t* applicationName) {
-    if (!applicationName_.empty()) {
-        return false;
-    }
     try {
+        if (!applicationName_.empty()) {
+            return Fail(L"the properties are initialised already");
+        }
+        failure_.clear();
         applicationName_ = applicationName != nullptr && *applicationName != L'\0' ? applicationName
                                                                                      : DEFAULT_APPLICATION;
-        if (dataFolder_.empty() && GetDataFolder(dataFolder_) != ERROR_SUCCESS) {
-            return false;
+        if (dataFolder_.empty()) {
+            if (const DWORD error = GetDataFolder(dataFolder_)) {
+                return Fail(L"no common application-data folder (error " + std::to_wstring(error) + L")");
+            }
         }
         std::wstring path;
         GetApplicationKeyPath(path);
         Vornix::CRegKey applicationKey;
         if (applicationKey.Open(registryRoot_, path.c_str(), KEY_READ) != ERROR_SUCCESS) {
-            return LoadDefaults(dataFolder_);
+            return LoadDefaults(dataFolder_) ||
+                   Fail(L"no key " + path + L", and built-in values exist for " + DEFAULT_APPLICATION + L" only");
         }
         const Vornix::UniqueRegKey handle(applicationKey.Detach());
         return LoadFromRegistry(dataFolder_, handle.get());
@@ -80,9 +84,10 @@ bool ETWAppProperties::LoadFromRegistry(const std::wstring& dataFolder, HKEY app
     try {
         ETWAppProperties loaded(*this);
         if (!loaded.LoadAll(dataFolder, applicationKey)) {
-            return false;
+            return Fail(loaded.failure_);
         }
         *this = loaded;
+        failure_.clear();
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -93,10 +98,8 @@ bool ETWAppProperties::LoadAll(const std::wstring& dataFolder, HKEY applicationK
     Vornix::CObfuscatedRegKey session;
     Vornix::CObfuscatedRegKey provider;
     Vornix::CObfuscatedRegKey controller;
-    Vornix::CObfuscatedRegKey application;
-    if (session.Open(applicationKey, SESSION_KEY, KEY_READ) != ERROR_SUCCESS ||
-        provider.Open(applicationKey, PROVIDER_KEY, KEY_READ) != ERROR_SUCCESS ||
-        controller.Open(applicationKey, CONTROLLER_KEY, KEY_READ) != ERROR_SUCCESS) {
+    if (!OpenSubKey(applicationKey, SESSION_KEY, session) || !OpenSubKey(applicationKey, PROVIDER_KEY, provider) ||
+        !OpenSubKey(applicationKey, CONTROLLER_KEY, controller)) {
         return false;
     }
     GetApplicationKeyPath(settingsKeyPath_);
@@ -105,15 +108,45 @@ bool ETWAppProperties::LoadAll(const std::wstring& dataFolder, HKEY applicationK
     loggingKeyPath_ = settingsKeyPath_;
 
     // The values of the application key itself are read through a second, scrambled handle.
+    Vornix::CObfuscatedRegKey application;
     application.Open(applicationKey, L"", KEY_READ);
     SetFolders(dataFolder, ReadOr(application, L"Log Path", DEFAULT_LOG_PATH),
                ReadOr(application, L"ETL Path", DEFAULT_ETL_PATH));
 
-    return controller.ReadString(L"Controller Path", controllerPath_) == ERROR_SUCCESS &&
-           controller.ReadString(L"Owner Mutex Name", ownerMutexName_) == ERROR_SUCCESS &&
-           session.ReadGuid(L"Session ID Guid", traceSessionId_) == ERROR_SUCCESS &&
-           session.ReadString(L"Session Name", traceSessionName_) == ERROR_SUCCESS &&
-           provider.ReadGuid(L"Provider Guid", providerId_) == ERROR_SUCCESS;
+    return ReadText(controller, CONTROLLER_KEY, L"Controller Path", controllerPath_) &&
+           ReadText(controller, CONTROLLER_KEY, L"Owner Mutex Name", ownerMutexName_) &&
+           ReadId(session, SESSION_KEY, L"Session ID Guid", traceSessionId_) &&
+           ReadText(session, SESSION_KEY, L"Session Name", traceSessionName_) &&
+           ReadId(provider, PROVIDER_KEY, L"Provider Guid", providerId_);
+}
+
+bool ETWAppProperties::OpenSubKey(HKEY applicationKey, const wchar_t* name, Vornix::CRegKey& key) {
+    if (const DWORD error = key.Open(applicationKey, name, KEY_READ)) {
+        return Fail(L"cannot open the sub-key " + std::wstring(name) + L" (error " + std::to_wstring(error) + L")");
+    }
+    return true;
+}
+
+bool ETWAppProperties::ReadText(Vornix::CRegKey& key, const wchar_t* subKey, const wchar_t* name,
+                                std::wstring& text) {
+    if (const DWORD error = key.ReadString(name, text)) {
+        return Fail(std::wstring(L"no scrambled text \"") + name + L"\" in " + subKey + L" (error " +
+                    std::to_wstring(error) + L")");
+    }
+    return true;
+}
+
+bool ETWAppProperties::ReadId(Vornix::CRegKey& key, const wchar_t* subKey, const wchar_t* name, GUID& id) {
+    if (const DWORD error = key.ReadGuid(name, id)) {
+        return Fail(std::wstring(L"no scrambled class id \"") + name + L"\" in " + subKey + L" (error " +
+                    std::to_wstring(error) + L")");
+    }
+    return true;
+}
+
+bool ETWAppProperties::Fail(const std::wstring& reason) {
+    failure_ = reason;
+    return false;
 }
 
 bool ETWAppProperties::LoadDefaults(const std::wstring& dataFolder) {

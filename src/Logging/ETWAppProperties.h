@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+namespace Vornix {
+class CRegKey;
+}
+
 namespace ETWLogging::internal {
 
 // Where the trace logger and its session take their settings from, read once per application.
@@ -52,9 +56,15 @@ public:
     const std::wstring& ControllerKeyPath() const { return controllerKeyPath_; }
     const std::wstring& ProviderKeyPath() const { return providerKeyPath_; }
     const std::wstring& LoggingKeyPath() const { return loggingKeyPath_; }
+    // Why the last Initialize or load failed, for people: empty after a success.
+    const std::wstring& FailureReason() const { return failure_; }
 
 private:
     bool LoadAll(const std::wstring& dataFolder, HKEY applicationKey);
+    bool OpenSubKey(HKEY applicationKey, const wchar_t* name, Vornix::CRegKey& key);
+    bool ReadText(Vornix::CRegKey& key, const wchar_t* subKey, const wchar_t* name, std::wstring& text);
+    bool ReadId(Vornix::CRegKey& key, const wchar_t* subKey, const wchar_t* name, GUID& id);
+    bool Fail(const std::wstring& reason);
     void SetFolders(const std::wstring& dataFolder, const std::wstring& logPath, const std::wstring& etlPath);
 
     std::wstring applicationName_;
@@ -72,6 +82,7 @@ private:
     std::wstring controllerKeyPath_;
     std::wstring providerKeyPath_;
     std::wstring loggingKeyPath_;
+    std::wstring failure_;
 };
 
 } // namespace ETWLogging::internal

@@ -94,11 +94,13 @@ TEST_F(ETWAppPropertiesTest, WithoutAKeyOnlyTheDefaultApplicationIsAccepted) {
         ETWAppProperties fresh(registry.handle());
         EXPECT_EQ(c.initialized, fresh.Initialize(c.name)) << (c.name ? c.name : L"(null)");
         EXPECT_EQ(c.stored, fresh.ApplicationName());
+        EXPECT_EQ(c.initialized, fresh.FailureReason().empty()) << fresh.FailureReason();
     }
 }
 
 TEST_F(ETWAppPropertiesTest, InitializeSucceedsOnceOnly) {
     ASSERT_TRUE(properties.Initialize(nullptr));
+    EXPECT_EQ(L"", properties.FailureReason());
     EXPECT_FALSE(properties.Initialize(nullptr));
     EXPECT_FALSE(properties.Initialize(L"Other"));
     EXPECT_EQ(L"TRV", properties.ApplicationName());
@@ -152,6 +154,7 @@ TEST_F(ETWAppPropertiesTest, APresentApplicationKeyMustHoldEveryRequiredValue) {
         DeleteValue(L"TRV", missing.subKey, missing.name);
         ETWAppProperties fresh(registry.handle());
         EXPECT_FALSE(fresh.Initialize(nullptr)) << missing.name;
+        EXPECT_NE(std::wstring::npos, fresh.FailureReason().find(missing.name)) << fresh.FailureReason();
     }
 }
 
