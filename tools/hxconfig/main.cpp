@@ -9,6 +9,7 @@
 #include "IniCommands.h"
 #include "LogCommands.h"
 #include "RegistryCommands.h"
+#include "TraceCommands.h"
 
 namespace {
 const char* const usageText =
@@ -25,6 +26,9 @@ const char* const usageText =
     "  hxconfig log set NAME VALUE [--exe EXE]\n"
     "  hxconfig log get NAME [--exe EXE]\n"
     "  hxconfig log show --exe EXE [--lines N]\n"
+    "  hxconfig trace set Enable|Severity VALUE [--group NAME [--component NAME]]\n"
+    "  hxconfig trace get Enable|Severity [--group NAME [--component NAME]]\n"
+    "  hxconfig trace properties [APP]\n"
     "\n"
     "KEY is a registry path such as HKLM\\SOFTWARE\\Halvex\\Logging. Values are stored scrambled\n"
     "with an integrity digest; plain or edited values read as absent. The block list lives under\n"
@@ -37,6 +41,14 @@ const char* const usageText =
     "HXLOGS\\_no_group\\EXE, which comes first: Enable, MaxSize (262144 to 10485760), MaxEntries\n"
     "(2 to 100), Severity (0 to 6), Options. log show: the lines of EXE's log files, oldest first,\n"
     "as UTF-8; the last N lines with --lines. EXE is the executable's file name, e.g. dllhost.\n"
+    "\n"
+    "trace set/get: the plain DWORDs Enable (0 or 1) and Severity (1 to 6, the lowest level sent)\n"
+    "that the trace logger reads under its provider key (HKLM\\SOFTWARE\\Halvex\\Logging\\Provider by\n"
+    "default), below it under --group (the product's is _no_group) and below that under\n"
+    "--component (the executable's name, e.g. dllhost), each overriding the ones above it and the\n"
+    "trace session's own level whenever a session enables or disables the provider, and when a\n"
+    "process starts logging. trace properties: what the trace logger loads for APP (default TRV,\n"
+    "the product's) from HKLM\\SOFTWARE\\Halvex.logging\\APP, or why it does not.\n"
     "\n"
     "exit status: 0 done, 1 failed (the reason on standard error), 64 bad command line\n";
 
@@ -54,6 +66,9 @@ int dispatch(int argc, wchar_t** argv) {
     }
     if (group == L"log") {
         return hxconfig::runLogCommand(rest);
+    }
+    if (group == L"trace") {
+        return hxconfig::runTraceCommand(rest);
     }
     if (group == L"block" || group == L"unblock" || group == L"blocked") {
         return hxconfig::runBlockListCommand(group, rest);

@@ -1,0 +1,130 @@
+#include "TraceSettingCommands.h"
+
+#include <cstdio>
+#include <cwchar>
+
+#include <windows.h>
+
+#include "ConsoleText.h"
+#include "Logging/CETWConfigurationListener.h"
+#include "Logging/ETWAppProperties.h"
+#include "NumberText.h"
+#include "Arguments.h"
+#include "ToolError.h"
+#include "utils/CRegKey.h"
+
+namespace hxconfig {
+
+namespace {
+using ETWLogging::CETWConfigurationListener;
+
+struct TraceSetting {
+    const wchar_t* name;
+    DWORD min;
+    DWORD max;
+};
+
+// Enable is a switch; the logger clamps any Severity to its levels 1 to 6.
+const TraceSetting traceSettings[] = {
+    {CETWConfigurationListener::ENABLE_VALUE, 0, 1},
+    {CETWConfigurationListener::SEVERITY_VALUE, 1, 6},
+};
+
+int findSetting(const std::wstring& name, const TraceSetting*& setting) {
+    for (const TraceSetting& each : traceSettings) {
+        if (_wcsicmp(each.name, name.c_str()) == 0) {
+            setting = &each;
+            return exitOk;
+        }
+    }
+    return reportUsage(L"\"" + name + L"\" is no trace setting; the settings are Enable and Severity");
+}
+
+int parseValue(const TraceSetting& setting, const std::wstring& text, DWORD& value) {
+    const auto number = parseUnsigned(text, setting.max);
+    if (!number || *number < setting.min) {
+        return reportUsage(std::wstring(setting.name) + L" takes a number from " + std::to_wstring(setting.min) +
+                           L" to " + std::to_wstring(setting.max) + L"; \"" + text +
+                           L"\" is refused and nothing was written");
+    }
+    value = static_cast<DWORD>(*number);
+    return exitOk;
+}
+
+// The key the product's own listener reads for the properties the product loads.
+int settingsKeyOf(const std::optional<std::wstring>& group, const std::optional<std::wstring>& component,
+                  HKEY& root, std::wstring& path) {
+    ETWLogging::internal::ETWAppProperties properties;
+    if (!properties.Initialize(nullptr)) {
+        return reportFailure(L"the trace logger's properties do not load, so no trace logger is built: " +
+                             properties.FailureReason());
+    }
+    CETWConfigurationListener(properties).GetProviderKey(root, path);
+    if (group) {
+        path += L'\\' + *group;
+    }
+    if (component) {
+        path += L'\\' + *component;
+    }
+    return exitOk;
+}
+
+std::wstring shown(const std::wstring& path, const TraceSetting& setting) {
+    return L"HKLM\\" + path + L" \"" + setting.name + L"\"";
+}
+} // namespace
+
+int setTraceSetting(const std::wstring& name, const std::wstring& text, const std::optional<std::wstring>& group,
+                    const std::optional<std::wstring>& component) {
+    const TraceSetting* setting = nullptr;
+    DWORD value = 0;
+    HKEY root = nullptr;
+    std::wstring path;
+    if (const int status = findSetting(name, setting)) {
+        return status;
+    }
+    if (const int status = parseValue(*setting, text, value)) {
+        return status;
+    }
+    if (const int status = settingsKeyOf(group, component, root, path)) {
+        return status;
+    }
+    Vornix::CRegKey key;
+    if (const DWORD error = key.Create(root, path.c_str())) {
+        return reportError(L"cannot create HKLM\\" + path, error);
+    }
+    if (const DWORD error = key.WriteDword(setting->name, value)) {
+        return reportError(L"cannot write " + shown(path, *setting), error);
+    }
+    // The way the logger reads it: query access, a REG_DWORD.
+    Vornix::CRegKey reader;
+    DWORD read = 0;
+    if (reader.Open(root, path.c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS ||
+        reader.ReadDword(setting->name, read) != ERROR_SUCCESS || read != value) {
+        return reportFailure(shown(path, *setting) + L" does not read back as written");
+    }
+    return exitOk;
+}
+
+int getTraceSetting(const std::wstring& name, const std::optional<std::wstring>& group,
+                    const std::optional<std::wstring>& component) {
+    const TraceSetting* setting = nullptr;
+    HKEY root = nullptr;
+    std::wstring path;
+    if (const int status = findSetting(name, setting)) {
+        return status;
+    }
+    if (const int status = settingsKeyOf(group, component, root, path)) {
+        return status;
+    }
+    Vornix::CRegKey key;
+    DWORD value = 0;
+    if (key.Open(root, path.c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS ||
+        key.ReadDword(setting->name, value) != ERROR_SUCCESS) {
+        return reportFailure(L"no DWORD " + shown(path, *setting) + L": the keys above it and the session decide");
+    }
+    hxtools::writeLine(stdout, std::to_wstring(value));
+    return exitOk;
+}
+
+} // namespace hxconfig
