@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "NumberText.h"
+#include "OptionWords.h"
 #include "ToolError.h"
 
 namespace hxconfig {
@@ -61,23 +62,10 @@ std::optional<std::wstring> executableBaseName(const std::wstring& text) {
 }
 
 int parseLogArguments(const Arguments& arguments, LogArguments& parsed) {
-    for (std::size_t at = 0; at < arguments.size(); ++at) {
-        const std::wstring& word = arguments[at];
-        if (word.compare(0, 2, L"--") != 0) {
-            parsed.words.push_back(word);
-            continue;
-        }
-        if (word != L"--exe" && word != L"--lines") {
-            return reportUsage(L"unknown option " + word);
-        }
-        if (at + 1 == arguments.size()) {
-            return reportUsage(word + L" needs a value");
-        }
-        if (const int status = takeOption(word, arguments[++at], parsed)) {
-            return status;
-        }
-    }
-    return exitOk;
+    return splitOptions(arguments, {L"--exe", L"--lines"}, parsed.words,
+                        [&](const std::wstring& option, const std::wstring& value) {
+                            return takeOption(option, value, parsed);
+                        });
 }
 
 } // namespace hxconfig

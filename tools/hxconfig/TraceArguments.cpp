@@ -1,6 +1,7 @@
 #include "TraceArguments.h"
 
 #include "LogArguments.h"
+#include "OptionWords.h"
 #include "ToolError.h"
 
 namespace hxconfig {
@@ -35,21 +36,11 @@ int takeOption(const std::wstring& option, const std::wstring& value, TraceArgum
 } // namespace
 
 int parseTraceArguments(const Arguments& arguments, TraceArguments& parsed) {
-    for (std::size_t at = 0; at < arguments.size(); ++at) {
-        const std::wstring& word = arguments[at];
-        if (word.compare(0, 2, L"--") != 0) {
-            parsed.words.push_back(word);
-            continue;
-        }
-        if (word != L"--group" && word != L"--component") {
-            return reportUsage(L"unknown option " + word);
-        }
-        if (at + 1 == arguments.size()) {
-            return reportUsage(word + L" needs a value");
-        }
-        if (const int status = takeOption(word, arguments[++at], parsed)) {
-            return status;
-        }
+    if (const int status = splitOptions(arguments, {L"--group", L"--component"}, parsed.words,
+                                        [&](const std::wstring& option, const std::wstring& value) {
+                                            return takeOption(option, value, parsed);
+                                        })) {
+        return status;
     }
     if (parsed.component && !parsed.group) {
         return reportUsage(L"--component needs --group: a component's key lies below its group's");

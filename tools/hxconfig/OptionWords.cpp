@@ -1,0 +1,31 @@
+#include "OptionWords.h"
+
+#include <algorithm>
+
+#include "ToolError.h"
+
+namespace hxconfig {
+
+int splitOptions(const Arguments& arguments, std::initializer_list<const wchar_t*> options,
+                 std::vector<std::wstring>& words,
+                 const std::function<int(const std::wstring& option, const std::wstring& value)>& take) {
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        const std::wstring& word = arguments[at];
+        if (word.compare(0, 2, L"--") != 0) {
+            words.push_back(word);
+            continue;
+        }
+        if (std::none_of(options.begin(), options.end(), [&](const wchar_t* known) { return word == known; })) {
+            return reportUsage(L"unknown option " + word);
+        }
+        if (at + 1 == arguments.size()) {
+            return reportUsage(word + L" needs a value");
+        }
+        if (const int status = take(word, arguments[++at])) {
+            return status;
+        }
+    }
+    return exitOk;
+}
+
+} // namespace hxconfig
