@@ -12,6 +12,7 @@
 #include "Logging/CriticalSection.h"
 #include "Logging/TraceApi.h"
 #include "Logging/TraceRecord.h"
+#include "Logging/TraceRecordView.h"
 
 namespace ETWLogging {
 
@@ -88,7 +89,10 @@ private:
     // What a session's enable or disable does to the logger's switch and level.
     void ApplySessionChange(bool enabled, DWORD level);
     DWORD Register();
-    void Send(DWORD level, const TraceRecord& record);
+    void Send(DWORD level, const TraceRecordView& record);
+    // The fields of one message; the texts stay where they are.
+    TraceRecordView MessageRecord(const wchar_t* file, const wchar_t* function, int line,
+                                  std::wstring_view message) const;
     void LogPrintfForm(DWORD level, const wchar_t* file, const wchar_t* function, int line,
                        const wchar_t* format, va_list args);
 
