@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <mutex>
 #include <new>
-#include <vector>
+#include <utility>
 
 #include "Logging/CETWConfigurationListener.h"
 #include "Logging/LogFormat.h"
 #include "Logging/LogLevels.h"
 #include "Logging/TraceLibraryInfo.h"
 #include "Logging/TracePayload.h"
+#include "Logging/TracePayloadBuffer.h"
 
 namespace ETWLogging {
 namespace {
@@ -261,22 +262,20 @@ DWORD CETWLogging::LogV(DWORD level, const wchar_t* file, const wchar_t* functio
     }
     wchar_t message[MESSAGE_CHARS];
     FormatBounded(message, MESSAGE_CHARS, format, args);
-    try {
-        TraceRecord record;
-        FillRecord(file, function, line, record);
-        record.messageText = message;
-        Send(MapTraceLevel(level), record);
-    } catch (const std::bad_alloc&) {
-        // A message that cannot be built is lost like one without a session.
-    }
+    Send(MapTraceLevel(level), MessageRecord(file, function, line, message));
     return ERROR_SUCCESS;
 }
 
-void CETWLogging::Send(DWORD level, const TraceRecord& record) {
-    std::vector<BYTE> payload;
-    if (TracePayload::Serialize(record, payload) != ERROR_SUCCESS) {
+// The payload is laid out from the strings as they are, without copies: most messages cost no
+// allocation at all.
+void CETWLogging::Send(DWORD level, const TraceRecordView& record) {
+    const size_t size = TracePayload::Size(record);
+    TracePayloadBuffer payload(size);
+    if (payload.data() == nullptr) {
+        // A message that cannot be built is lost like one without a session.
         return;
     }
+    TracePayload::Write(record, payload.data());
     EventWithData event{};
     event.header.Size = sizeof event;
     event.header.Class.Type = 1;
@@ -285,7 +284,7 @@ void CETWLogging::Send(DWORD level, const TraceRecord& record) {
     event.header.Guid = eventClassId_;
     event.header.Flags = HEADER_FLAGS;
     event.data.DataPtr = reinterpret_cast<ULONG64>(payload.data());
-    event.data.Length = static_cast<ULONG>(payload.size());
+    event.data.Length = static_cast<ULONG>(size);
     // Without a session the call fails, and the message is meant to be lost then.
     api_->TraceEvent(sessionHandle_, &event.header);
 }
@@ -395,6 +394,17 @@ DWORD CETWLogging::MapTraceLevel(DWORD level) {
 }
 
 void CETWLogging::FillRecord(const wchar_t* file, const wchar_t* function, int line, TraceRecord& record) {
+    try {
+        TraceRecord filled = MessageRecord(file, function, line, record.messageText).ToRecord();
+        record = std::move(filled);
+    } catch (const std::bad_alloc&) {
+        // The record stays as it was.
+    }
+}
+
+TraceRecordView CETWLogging::MessageRecord(const wchar_t* file, const wchar_t* function, int line,
+                                           std::wstring_view message) const {
+    TraceRecordView record;
     record.processId = static_cast<int>(processId_);
     record.threadId = static_cast<int>(GetCurrentThreadId());
     record.processName = processName_;
@@ -404,6 +414,8 @@ void CETWLogging::FillRecord(const wchar_t* file, const wchar_t* function, int l
     record.libraryFileName = libraryFileName_;
     record.libraryVersion = libraryVersion_;
     record.group = group_;
+    record.messageText = message;
+    return record;
 }
 
 } // namespace ETWLogging

@@ -14,6 +14,7 @@
 #include "Logging/LoggingConfigListenerIf.h"
 #include "Logging/TraceApi.h"
 #include "Logging/TraceRecord.h"
+#include "Logging/TraceRecordView.h"
 
 namespace ETWLogging {
 
@@ -93,7 +94,10 @@ private:
     DWORD InitNames(const wchar_t* group, HMODULE module, const wchar_t* host);
     void UseListener(std::unique_ptr<LoggingConfigListenerIf> listener);
     DWORD Register();
-    void Send(DWORD level, const TraceRecord& record);
+    void Send(DWORD level, const TraceRecordView& record);
+    // The fields of one message; the texts stay where they are.
+    TraceRecordView MessageRecord(const wchar_t* file, const wchar_t* function, int line,
+                                  std::wstring_view message) const;
     void LogPrintfForm(DWORD level, const wchar_t* file, const wchar_t* function, int line,
                        const wchar_t* format, va_list args);
 

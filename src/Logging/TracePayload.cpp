@@ -11,15 +11,9 @@ constexpr DWORD KIND_NUMBER = 2;
 constexpr DWORD KIND_STRING = 4;
 constexpr DWORD KIND_LINE = 5;
 constexpr size_t FIELD_HEADER_BYTES = 10;
-constexpr size_t GROWTH_SLACK = 50;
-
-void AppendBytes(std::vector<BYTE>& payload, const void* bytes, size_t count) {
-    const auto* first = static_cast<const BYTE*>(bytes);
-    payload.insert(payload.end(), first, first + count);
-}
 
 // A cut must not leave the first half of a surrogate pair at the end.
-size_t FittingCharacters(const std::wstring& text) {
+size_t FittingCharacters(std::wstring_view text) {
     size_t count = std::min(text.size(), TracePayload::MAX_STRING_CHARACTERS);
     if (count < text.size() && count > 0 && IS_HIGH_SURROGATE(text[count - 1])) {
         --count;
@@ -27,51 +21,58 @@ size_t FittingCharacters(const std::wstring& text) {
     return count;
 }
 
+// Hands each field to visit(tag, kind, bytes, count), in the order the payload sends them.
+template <typename Visit> void ForEachField(const TraceRecordView& record, Visit&& visit) {
+    const auto text = [&visit](DWORD tag, std::wstring_view value) {
+        visit(tag, KIND_STRING, value.data(), FittingCharacters(value) * sizeof(wchar_t));
+    };
+    visit(4, KIND_NUMBER, &record.processId, sizeof record.processId);
+    visit(5, KIND_NUMBER, &record.threadId, sizeof record.threadId);
+    text(13, record.processName);
+    text(6, record.sourceFile);
+    visit(7, KIND_LINE, &record.line, sizeof record.line);
+    text(8, record.function);
+    text(9, record.libraryFileName);
+    text(10, record.libraryVersion);
+    text(11, record.group);
+    text(12, record.messageText);
+}
+
+BYTE* Put(BYTE* target, const void* bytes, size_t count) {
+    if (count != 0) {
+        std::memcpy(target, bytes, count);
+    }
+    return target + count;
+}
+
 } // namespace
 
 DWORD TracePayload::Serialize(const TraceRecord& record, std::vector<BYTE>& payload) {
+    const TraceRecordView view = TraceRecordView::Of(record);
     try {
-        payload.clear();
-        AppendNumber(payload, 4, KIND_NUMBER, record.processId);
-        AppendNumber(payload, 5, KIND_NUMBER, record.threadId);
-        AppendString(payload, 13, record.processName);
-        AppendString(payload, 6, record.sourceFile);
-        AppendNumber(payload, 7, KIND_LINE, record.line);
-        AppendString(payload, 8, record.function);
-        AppendString(payload, 9, record.libraryFileName);
-        AppendString(payload, 10, record.libraryVersion);
-        AppendString(payload, 11, record.group);
-        AppendString(payload, 12, record.messageText);
-        return 0;
+        payload.resize(Size(view));
     } catch (const std::bad_alloc&) {
         return ERROR_OUTOFMEMORY;
     }
+    Write(view, payload.data());
+    return 0;
 }
 
-void TracePayload::Reserve(std::vector<BYTE>& payload, size_t more) {
-    if (payload.capacity() - payload.size() < more) {
-        payload.reserve(payload.size() + more + GROWTH_SLACK);
-    }
+size_t TracePayload::Size(const TraceRecordView& record) noexcept {
+    size_t size = 0;
+    ForEachField(record,
+                 [&size](DWORD, DWORD, const void*, size_t count) { size += FIELD_HEADER_BYTES + count; });
+    return size;
 }
 
-void TracePayload::AppendHeader(std::vector<BYTE>& payload, DWORD tag, DWORD kind, WORD length) {
-    AppendBytes(payload, &tag, sizeof tag);
-    AppendBytes(payload, &kind, sizeof kind);
-    AppendBytes(payload, &length, sizeof length);
-}
-
-void TracePayload::AppendNumber(std::vector<BYTE>& payload, DWORD tag, DWORD kind, int value) {
-    Reserve(payload, FIELD_HEADER_BYTES + sizeof value);
-    AppendHeader(payload, tag, kind, sizeof value);
-    AppendBytes(payload, &value, sizeof value);
-}
-
-void TracePayload::AppendString(std::vector<BYTE>& payload, DWORD tag, const std::wstring& text) {
-    const size_t characters = FittingCharacters(text);
-    const size_t bytes = characters * sizeof(wchar_t);
-    Reserve(payload, FIELD_HEADER_BYTES + bytes);
-    AppendHeader(payload, tag, KIND_STRING, static_cast<WORD>(bytes));
-    AppendBytes(payload, text.data(), bytes);
+void TracePayload::Write(const TraceRecordView& record, BYTE* target) noexcept {
+    ForEachField(record, [&target](DWORD tag, DWORD kind, const void* bytes, size_t count) {
+        const WORD length = static_cast<WORD>(count);
+        target = Put(target, &tag, sizeof tag);
+        target = Put(target, &kind, sizeof kind);
+        target = Put(target, &length, sizeof length);
+        target = Put(target, bytes, count);
+    });
 }
 
 } // namespace ETWLogging

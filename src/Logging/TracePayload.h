@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include <windows.h>
 
 #include "Logging/TraceRecord.h"
+#include "Logging/TraceRecordView.h"
 
 namespace ETWLogging {
 
@@ -18,11 +20,9 @@ public:
     // 0, or 14 when memory ran out; never throws.
     static DWORD Serialize(const TraceRecord& record, std::vector<BYTE>& payload);
 
-private:
-    static void AppendHeader(std::vector<BYTE>& payload, DWORD tag, DWORD kind, WORD length);
-    static void AppendNumber(std::vector<BYTE>& payload, DWORD tag, DWORD kind, int value);
-    static void AppendString(std::vector<BYTE>& payload, DWORD tag, const std::wstring& text);
-    static void Reserve(std::vector<BYTE>& payload, size_t more);
+    // The bytes the record takes, and the record laid out into that many at target.
+    static size_t Size(const TraceRecordView& record) noexcept;
+    static void Write(const TraceRecordView& record, BYTE* target) noexcept;
 };
 
 } // namespace ETWLogging

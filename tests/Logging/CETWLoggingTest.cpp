@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -14,6 +13,8 @@
 #include "utils/CObfuscatedRegKey.h"
 #include "utils/CRegKey.h"
 
+#include "FakeTraceApi.h"
+
 namespace {
 
 using namespace ETWLogging;
@@ -21,70 +22,7 @@ using Bytes = std::vector<BYTE>;
 using ETWLogging::internal::ETWAppProperties;
 using PelmoraTests::TestRegistryKey;
 
-// Plays the trace system: records every call and each event's header and payload bytes. A
-// session is identified by the address of its control buffer.
-class FakeTraceApi : public TraceApi {
-public:
-    struct Event {
-        TRACEHANDLE session;
-        Bytes header;
-        Bytes payload;
-    };
-
-    ULONG RegisterTraceGuids(WMIDPREQUEST callback, void* context, const GUID* controlId, ULONG count,
-                             TRACE_GUID_REGISTRATION* classes, TRACEHANDLE* registration) override {
-        ++registerCalls;
-        this->callback = callback;
-        this->context = context;
-        providerId = *controlId;
-        classCount = count;
-        classId = *classes[0].Guid;
-        *registration = registerResult == 0 ? registrationHandle : 0;
-        return registerResult;
-    }
-    ULONG UnregisterTraceGuids(TRACEHANDLE registration) override {
-        unregistered.push_back(registration);
-        return 0;
-    }
-    TRACEHANDLE GetTraceLoggerHandle(void* buffer) override {
-        if (buffer == nullptr) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return static_cast<TRACEHANDLE>(-1);
-        }
-        return reinterpret_cast<TRACEHANDLE>(buffer);
-    }
-    UCHAR GetTraceEnableLevel(TRACEHANDLE session) override {
-        SetLastError(ERROR_INVALID_DATA);
-        return levels[session];
-    }
-    ULONG GetTraceEnableFlags(TRACEHANDLE session) override { return flags[session]; }
-    ULONG TraceEvent(TRACEHANDLE session, EVENT_TRACE_HEADER* header) override {
-        const auto* bytes = reinterpret_cast<const BYTE*>(header);
-        const auto* data = reinterpret_cast<const MOF_FIELD*>(header + 1);
-        const auto* payload = reinterpret_cast<const BYTE*>(data->DataPtr);
-        events.push_back({session, Bytes(bytes, bytes + 64), Bytes(payload, payload + data->Length)});
-        return session == 0 ? ERROR_INVALID_HANDLE : 0;
-    }
-
-    // Sends a control request the way the trace system does.
-    ULONG Control(DWORD code, void* buffer) {
-        ULONG size = 0;
-        return callback(static_cast<WMIDPREQUESTCODE>(code), context, &size, buffer);
-    }
-
-    ULONG registerResult = 0;
-    TRACEHANDLE registrationHandle = 0x42;
-    int registerCalls = 0;
-    WMIDPREQUEST callback = nullptr;
-    void* context = nullptr;
-    GUID providerId{};
-    ULONG classCount = 0;
-    GUID classId{};
-    std::vector<TRACEHANDLE> unregistered;
-    std::map<TRACEHANDLE, UCHAR> levels;
-    std::map<TRACEHANDLE, ULONG> flags;
-    std::vector<Event> events;
-};
+using PelmoraTests::FakeTraceApi;
 
 class CETWLoggingTest : public ::testing::Test {
 protected:
