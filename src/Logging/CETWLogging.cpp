@@ -75,6 +75,11 @@ DWORD CETWLogging::InitEx(const wchar_t* applicationName, const wchar_t* group, 
         return ERROR_OUTOFMEMORY;
     }
     processId_ = GetCurrentProcessId();
+    try {
+        layout_ = TracePayload(MessageRecord(nullptr, nullptr, 0, {}));
+    } catch (const std::bad_alloc&) {
+        return ERROR_OUTOFMEMORY;
+    }
     SetEventClassGuid();
     return ERROR_SUCCESS;
 }
@@ -262,20 +267,20 @@ DWORD CETWLogging::LogV(DWORD level, const wchar_t* file, const wchar_t* functio
     }
     wchar_t message[MESSAGE_CHARS];
     FormatBounded(message, MESSAGE_CHARS, format, args);
-    Send(MapTraceLevel(level), MessageRecord(file, function, line, message));
+    Send(MapTraceLevel(level), MessageRecord(file, function, line, TextBefore0(message)));
     return ERROR_SUCCESS;
 }
 
 // The payload is laid out from the strings as they are, without copies: most messages cost no
 // allocation at all.
 void CETWLogging::Send(DWORD level, const TraceRecordView& record) {
-    const size_t size = TracePayload::Size(record);
+    const size_t size = layout_.Size(record);
     TracePayloadBuffer payload(size);
     if (payload.data() == nullptr) {
         // A message that cannot be built is lost like one without a session.
         return;
     }
-    TracePayload::Write(record, payload.data());
+    layout_.Write(record, payload.data());
     EventWithData event{};
     event.header.Size = sizeof event;
     event.header.Class.Type = 1;
@@ -408,8 +413,8 @@ TraceRecordView CETWLogging::MessageRecord(const wchar_t* file, const wchar_t* f
     record.processId = static_cast<int>(processId_);
     record.threadId = static_cast<int>(GetCurrentThreadId());
     record.processName = processName_;
-    record.sourceFile = file ? file : L"";
-    record.function = function ? function : L"";
+    record.sourceFile = TextBefore0(file);
+    record.function = TextBefore0(function);
     record.line = line;
     record.libraryFileName = libraryFileName_;
     record.libraryVersion = libraryVersion_;

@@ -13,6 +13,7 @@
 #include "Logging/ETWAppProperties.h"
 #include "Logging/LoggingConfigListenerIf.h"
 #include "Logging/TraceApi.h"
+#include "Logging/TracePayload.h"
 #include "Logging/TraceRecord.h"
 #include "Logging/TraceRecordView.h"
 
@@ -119,6 +120,8 @@ private:
     std::atomic<TRACEHANDLE> sessionHandle_{0};
     TRACEHANDLE registrationHandle_ = 0;
     internal::ETWAppProperties properties_;
+    // The payload's fixed fields, laid out again by InitEx.
+    TracePayload layout_{TraceRecordView{}};
 };
 
 } // namespace ETWLogging

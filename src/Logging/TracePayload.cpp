@@ -11,6 +11,9 @@ constexpr DWORD KIND_NUMBER = 2;
 constexpr DWORD KIND_STRING = 4;
 constexpr DWORD KIND_LINE = 5;
 constexpr size_t FIELD_HEADER_BYTES = 10;
+constexpr size_t NUMBER_FIELD_BYTES = FIELD_HEADER_BYTES + sizeof(int);
+// The thread id's bytes in the head: after the process id's field and the thread id's header.
+constexpr size_t THREAD_ID_OFFSET = NUMBER_FIELD_BYTES + FIELD_HEADER_BYTES;
 
 // A cut must not leave the first half of a surrogate pair at the end.
 size_t FittingCharacters(std::wstring_view text) {
@@ -21,58 +24,82 @@ size_t FittingCharacters(std::wstring_view text) {
     return count;
 }
 
-// Hands each field to visit(tag, kind, bytes, count), in the order the payload sends them.
-template <typename Visit> void ForEachField(const TraceRecordView& record, Visit&& visit) {
-    const auto text = [&visit](DWORD tag, std::wstring_view value) {
-        visit(tag, KIND_STRING, value.data(), FittingCharacters(value) * sizeof(wchar_t));
-    };
-    visit(4, KIND_NUMBER, &record.processId, sizeof record.processId);
-    visit(5, KIND_NUMBER, &record.threadId, sizeof record.threadId);
-    text(13, record.processName);
-    text(6, record.sourceFile);
-    visit(7, KIND_LINE, &record.line, sizeof record.line);
-    text(8, record.function);
-    text(9, record.libraryFileName);
-    text(10, record.libraryVersion);
-    text(11, record.group);
-    text(12, record.messageText);
+size_t TextFieldBytes(std::wstring_view text) {
+    return FIELD_HEADER_BYTES + FittingCharacters(text) * sizeof(wchar_t);
+}
+
+// Copies of a fixed size compile to plain moves. The fields are short, and a call of the C
+// runtime's memcpy per field costs as much as the rest of the payload (it is Wine's under Wine).
+template <size_t Block> const BYTE* PutBlocks(BYTE*& target, const BYTE* source, size_t& count) {
+    for (; count >= Block; count -= Block, target += Block, source += Block) {
+        std::memcpy(target, source, Block);
+    }
+    return source;
 }
 
 BYTE* Put(BYTE* target, const void* bytes, size_t count) {
-    if (count != 0) {
-        std::memcpy(target, bytes, count);
-    }
-    return target + count;
+    const BYTE* source = PutBlocks<16>(target, static_cast<const BYTE*>(bytes), count);
+    source = PutBlocks<4>(target, source, count);
+    PutBlocks<1>(target, source, count);
+    return target;
+}
+
+BYTE* PutField(BYTE* target, DWORD tag, DWORD kind, const void* bytes, size_t count) {
+    const WORD length = static_cast<WORD>(count);
+    std::memcpy(target, &tag, sizeof tag);
+    std::memcpy(target + 4, &kind, sizeof kind);
+    std::memcpy(target + 8, &length, sizeof length);
+    return Put(target + FIELD_HEADER_BYTES, bytes, count);
+}
+
+BYTE* PutNumber(BYTE* target, DWORD tag, DWORD kind, int value) {
+    return PutField(target, tag, kind, &value, sizeof value);
+}
+
+BYTE* PutText(BYTE* target, DWORD tag, std::wstring_view text) {
+    return PutField(target, tag, KIND_STRING, text.data(), FittingCharacters(text) * sizeof(wchar_t));
 }
 
 } // namespace
 
+TracePayload::TracePayload(const TraceRecordView& constant)
+    : head_(2 * NUMBER_FIELD_BYTES + TextFieldBytes(constant.processName)),
+      tail_(TextFieldBytes(constant.libraryFileName) + TextFieldBytes(constant.libraryVersion) +
+            TextFieldBytes(constant.group)) {
+    BYTE* head = PutNumber(head_.data(), 4, KIND_NUMBER, constant.processId);
+    head = PutNumber(head, 5, KIND_NUMBER, 0);
+    PutText(head, 13, constant.processName);
+    BYTE* tail = PutText(tail_.data(), 9, constant.libraryFileName);
+    tail = PutText(tail, 10, constant.libraryVersion);
+    PutText(tail, 11, constant.group);
+}
+
+size_t TracePayload::Size(const TraceRecordView& message) const noexcept {
+    return head_.size() + TextFieldBytes(message.sourceFile) + NUMBER_FIELD_BYTES +
+           TextFieldBytes(message.function) + tail_.size() + TextFieldBytes(message.messageText);
+}
+
+void TracePayload::Write(const TraceRecordView& message, BYTE* target) const noexcept {
+    BYTE* const head = target;
+    target = Put(target, head_.data(), head_.size());
+    std::memcpy(head + THREAD_ID_OFFSET, &message.threadId, sizeof message.threadId);
+    target = PutText(target, 6, message.sourceFile);
+    target = PutNumber(target, 7, KIND_LINE, message.line);
+    target = PutText(target, 8, message.function);
+    target = Put(target, tail_.data(), tail_.size());
+    PutText(target, 12, message.messageText);
+}
+
 DWORD TracePayload::Serialize(const TraceRecord& record, std::vector<BYTE>& payload) {
     const TraceRecordView view = TraceRecordView::Of(record);
     try {
-        payload.resize(Size(view));
+        const TracePayload layout(view);
+        payload.resize(layout.Size(view));
+        layout.Write(view, payload.data());
     } catch (const std::bad_alloc&) {
         return ERROR_OUTOFMEMORY;
     }
-    Write(view, payload.data());
     return 0;
-}
-
-size_t TracePayload::Size(const TraceRecordView& record) noexcept {
-    size_t size = 0;
-    ForEachField(record,
-                 [&size](DWORD, DWORD, const void*, size_t count) { size += FIELD_HEADER_BYTES + count; });
-    return size;
-}
-
-void TracePayload::Write(const TraceRecordView& record, BYTE* target) noexcept {
-    ForEachField(record, [&target](DWORD tag, DWORD kind, const void* bytes, size_t count) {
-        const WORD length = static_cast<WORD>(count);
-        target = Put(target, &tag, sizeof tag);
-        target = Put(target, &kind, sizeof kind);
-        target = Put(target, &length, sizeof length);
-        target = Put(target, bytes, count);
-    });
 }
 
 } // namespace ETWLogging
