@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs "hxconfig log mechanism" under Wine: the machine's "Logging Mechanism" is written
 # scrambled, reads back through the product's reader, and a plain value counts as none. The
-# key is machine-wide: what was there before is put back at the end.
+# key is machine-wide: what was there before is put back at the end, or by the next run when
+# this one was killed.
 # Usage: hxconfig_log_mechanism_test.sh WINE_RUN PREFIX HXCONFIG_EXE
 set -uo pipefail
 
@@ -9,13 +10,10 @@ wine_run=("$1" "$2")
 command=("$1" "$2" "$3")
 work=$(mktemp -d)
 key='HKLM\SOFTWARE\Halvex\Logging'
-saved="$work/logging.reg"
-"${wine_run[@]}" reg export "$key" "Z:$(sed 's|/|\\|g' <<<"$saved")" /y >/dev/null 2>&1
+source "$(dirname "$0")/machine_keys.sh"
+keep_keys hxconfig_log_mechanism "$key"
 cleanup() {
-    "${wine_run[@]}" reg delete "$key" /f >/dev/null 2>&1
-    if [ -s "$saved" ]; then
-        "${wine_run[@]}" reg import "Z:$(sed 's|/|\\|g' <<<"$saved")" >/dev/null 2>&1
-    fi
+    put_back_keys hxconfig_log_mechanism
     rm -rf "$work"
 }
 trap cleanup EXIT

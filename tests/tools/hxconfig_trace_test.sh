@@ -12,17 +12,10 @@ work=$(mktemp -d)
 logging='HKLM\SOFTWARE\Halvex\Logging'
 provider="$logging\\Provider"
 applications='HKLM\SOFTWARE\Halvex.logging'
-windows_path() { echo "Z:$(sed 's|/|\\|g' <<<"$1")"; }
-for key in "$logging" "$applications"; do
-    "${wine_run[@]}" reg export "$key" "$(windows_path "$work/$(basename "$key").reg")" /y >/dev/null 2>&1
-done
+source "$(dirname "$0")/machine_keys.sh"
+keep_keys hxconfig_trace "$logging" "$applications"
 cleanup() {
-    for key in "$logging" "$applications"; do
-        "${wine_run[@]}" reg delete "$key" /f >/dev/null 2>&1
-        if [ -s "$work/$(basename "$key").reg" ]; then
-            "${wine_run[@]}" reg import "$(windows_path "$work/$(basename "$key").reg")" >/dev/null 2>&1
-        fi
-    done
+    put_back_keys hxconfig_trace
     rm -rf "$work"
 }
 trap cleanup EXIT
