@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "wrappers/OSInfoProxy.h"
+#include "utils/OSInfoProxy.h"
 #include "wrappers/RegistryAPI.h"
 #include "wrappers/ShlObjAPI.h"
 

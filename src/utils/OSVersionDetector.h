@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
-#include "wrappers/ISystemVersionReader.h"
-#include "wrappers/ModuleVersionQuad.h"
-#include "wrappers/OSVersionRecord.h"
-#include "wrappers/WinOSVersionAPI.h"
+#include "utils/ISystemVersionReader.h"
+#include "utils/ModuleVersionQuad.h"
+#include "utils/OSVersionRecord.h"
+#include "utils/WinOSVersionAPI.h"
 
 namespace Vornix {
 namespace internal {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wrappers/ISystemVersionReader.h"
+#include "utils/ISystemVersionReader.h"
 
 namespace Vornix {
 namespace internal {

@@ -1,4 +1,4 @@
-#include "wrappers/OSInfoProxy.h"
+#include "utils/OSInfoProxy.h"
 
 #include <atomic>
 #include <chrono>

@@ -3,12 +3,12 @@
 #include <atomic>
 #include <memory>
 
-#include "wrappers/ISystemVersionReader.h"
-#include "wrappers/ModuleVersionQuad.h"
-#include "wrappers/OSKind.h"
-#include "wrappers/OSVersionDetector.h"
-#include "wrappers/OSVersionRecord.h"
-#include "wrappers/WinOSVersionAPI.h"
+#include "utils/ISystemVersionReader.h"
+#include "utils/ModuleVersionQuad.h"
+#include "utils/OSKind.h"
+#include "utils/OSVersionDetector.h"
+#include "utils/OSVersionRecord.h"
+#include "utils/WinOSVersionAPI.h"
 
 namespace Vornix {
 namespace internal {

@@ -1,4 +1,4 @@
-#include "wrappers/SystemVersionReader.h"
+#include "utils/SystemVersionReader.h"
 
 #include "utils/SystemFileVersionInfo.h"
 

@@ -1,4 +1,4 @@
-#include "wrappers/WinOSVersionAPI.h"
+#include "utils/WinOSVersionAPI.h"
 
 namespace Vornix {
 

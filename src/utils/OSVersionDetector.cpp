@@ -1,10 +1,10 @@
-#include "wrappers/OSVersionDetector.h"
+#include "utils/OSVersionDetector.h"
 
 #include <string>
 #include <string_view>
 
-#include "wrappers/OSKind.h"
-#include "wrappers/SystemVersionReader.h"
+#include "utils/OSKind.h"
+#include "utils/SystemVersionReader.h"
 
 namespace Vornix {
 namespace internal {
