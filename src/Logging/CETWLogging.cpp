@@ -101,7 +101,7 @@ DWORD CETWLogging::Prepare() {
 }
 
 DWORD CETWLogging::Register() {
-    std::lock_guard<CriticalSection> guard(registrationLock_);
+    std::lock_guard<Vornix::CriticalSection> guard(registrationLock_);
     // Another thread may have registered while this one waited.
     if (registered_) {
         return ERROR_SUCCESS;
@@ -379,7 +379,7 @@ void CETWLogging::BuildComponentPath() {
 }
 
 DWORD CETWLogging::UnregisterProvider() {
-    std::lock_guard<CriticalSection> guard(registrationLock_);
+    std::lock_guard<Vornix::CriticalSection> guard(registrationLock_);
     if (registrationHandle_ == 0) {
         return ERROR_SUCCESS;
     }

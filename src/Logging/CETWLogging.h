@@ -9,7 +9,7 @@
 #include <evntrace.h>
 
 #include "Logging/CLoggingIf_ex.h"
-#include "Logging/CriticalSection.h"
+#include "utils/CriticalSection.h"
 #include "Logging/ETWAppProperties.h"
 #include "Logging/LoggingConfigListenerIf.h"
 #include "Logging/TraceApi.h"
@@ -104,7 +104,7 @@ private:
 
     std::shared_ptr<TraceApi> api_;
     std::atomic<bool> registered_{false};
-    CriticalSection registrationLock_{4000};
+    Vornix::CriticalSection registrationLock_{4000};
     DWORD processId_ = 0;
     GUID eventClassId_{};
     std::unique_ptr<LoggingConfigListenerIf> listener_;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace ETWLogging {
+namespace Vornix {
 
 // A Windows critical section lockable by std::lock_guard; creation cannot fail since Vista.
 class CriticalSection {
@@ -21,4 +21,4 @@ private:
     CRITICAL_SECTION section_{};
 };
 
-} // namespace ETWLogging
+} // namespace Vornix
