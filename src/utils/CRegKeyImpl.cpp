@@ -9,6 +9,9 @@
 #include <objbase.h>
 #include <shlwapi.h>
 
+#include "utils/EveryoneAccessGrant.h"
+#include "utils/SecurityFunctions.h"
+
 namespace Vornix::internal {
 
 namespace {
@@ -374,9 +377,16 @@ DWORD CRegKeyImpl::DeleteValue(const wchar_t* name) {
     return RegDeleteValueW(key_.get(), name);
 }
 
-DWORD CRegKeyImpl::GrantEveryoneFullAccess(bool /*recursive*/) {
-    // Comes with the access-control helpers; until then the key is left as it is.
-    return ERROR_CALL_NOT_IMPLEMENTED;
+DWORD CRegKeyImpl::GrantEveryoneFullAccess(bool recursive) {
+    if (!key_) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    try {
+        SecurityFunctions functions;
+        return grantEveryoneFullAccess(key_.get(), recursive, functions);
+    } catch (const std::bad_alloc&) {
+        return ERROR_OUTOFMEMORY;
+    }
 }
 
 void CRegKeyImpl::SetDeleteOnClose(bool deleteOnClose) {

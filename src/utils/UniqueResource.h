@@ -89,6 +89,13 @@ struct CoTaskMemStringTraits {
     static void close(Handle h) { CoTaskMemFree(h); }
 };
 
+// Blocks the system hands out from LocalAlloc, such as the access lists of SetEntriesInAclW.
+struct LocalMemTraits {
+    using Handle = HLOCAL;
+    static Handle empty() { return nullptr; }
+    static void close(Handle h) { LocalFree(h); }
+};
+
 // Ownership of a mutex this thread waited for, given back by ReleaseMutex.
 struct MutexOwnershipTraits {
     using Handle = HANDLE;
@@ -103,5 +110,6 @@ using UniqueRegKey = UniqueResource<RegKeyTraits>;
 using UniqueModule = UniqueResource<ModuleTraits>;
 using UniqueCoTaskMemString = UniqueResource<CoTaskMemStringTraits>;
 using UniqueMutexOwnership = UniqueResource<MutexOwnershipTraits>;
+using UniqueLocalMem = UniqueResource<LocalMemTraits>;
 
 } // namespace Vornix

@@ -630,12 +630,6 @@ TEST_F(CRegKeyTest, MissingArgumentsAreRefusedBeforeTouchingTheKey) {
     EXPECT_TRUE(testKey.exists(L"child"));
 }
 
-TEST_F(CRegKeyTest, GrantEveryoneFullAccessIsNotAvailableYet) {
-    CRegKey key;
-    openTestKey(key);
-    EXPECT_EQ(ERROR_CALL_NOT_IMPLEMENTED, key.GrantEveryoneFullAccess(false));
-}
-
 TEST_F(CRegKeyTest, EnumSubKeyListsEveryChildThenReportsTheEnd) {
     for (const wchar_t* child : {L"alpha", L"beta", L"gamma\\nested"}) {
         createRaw(child);
