@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FixedPlatform.h"
 #include "support/TestRegistryKey.h"
 #include "utils/CRegKey.h"
 #include "utils/SecurityFunctions.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+using PelmoraTests::FixedPlatform;
 using PelmoraTests::TestRegistryKey;
 using Vornix::CRegKey;
 using Vornix::SecurityFunctions;
@@ -111,15 +113,6 @@ void SetList(HKEY key, ACCESS_MASK adminRights) {
 void SetKnownList(HKEY key) {
     SetList(key, KEY_ALL_ACCESS);
 }
-
-class FixedPlatform : public Vornix::internal::OSInfoProxy {
-public:
-    explicit FixedPlatform(bool nt) : nt_(nt) {}
-    bool isNTPlatform() override { return nt_; }
-
-private:
-    bool nt_;
-};
 
 // A test key with children two levels deep, each opened with every right.
 class EveryoneAccessGrantTest : public ::testing::Test {

@@ -7,25 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "support/FixedPlatform.h"
 #include "support/ScratchFolder.h"
 #include "utils/SystemLibrary.h"
 
 namespace {
 
+using PelmoraTests::FixedPlatform;
 using Vornix::loadSystemLibrary;
 using Vornix::SecurityFunctions;
 using Vornix::SystemLibraryLoader;
 using Vornix::UniqueModule;
-
-// Answers the platform question as told.
-class FixedPlatform : public Vornix::internal::OSInfoProxy {
-public:
-    explicit FixedPlatform(bool nt) : nt_(nt) {}
-    bool isNTPlatform() override { return nt_; }
-
-private:
-    bool nt_;
-};
 
 // The system-folder loader, counting its loads.
 class CountingLoader : public SystemLibraryLoader {
