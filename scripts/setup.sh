@@ -3,7 +3,8 @@
 # Idempotent: does nothing (and touches no package list) when everything is present.
 set -euo pipefail
 
-packages=(cmake make mingw-w64 mingw-w64-tools wine64 libwine-dev rapidjson-dev googletest)
+# openssl and osslsigncode make the throw-away signers and signatures of the signed-path tests.
+packages=(cmake make mingw-w64 mingw-w64-tools wine64 libwine-dev rapidjson-dev googletest openssl osslsigncode)
 
 missing=()
 for p in "${packages[@]}"; do
