@@ -24,13 +24,13 @@ public:
     std::vector<std::wstring> askedPaths;
     DWORD openForWritingError = ERROR_SUCCESS;
 
-    bool isTrustedModule(const std::wstring& path) override {
+    bool isTrustedFile(const std::wstring& path, HANDLE pinned) override {
         askedPaths.push_back(path);
         const Vornix::UniqueFileHandle writer(
             CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         openForWritingError = writer ? ERROR_SUCCESS : GetLastError();
-        return DllAPI::isTrustedModule(path);
+        return DllAPI::isTrustedFile(path, pinned);
     }
 };
 

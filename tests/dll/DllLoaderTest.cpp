@@ -24,7 +24,7 @@ using PelmoraTests::testLibraryPath;
 
 class RefusingDllAPI : public DllAPI {
 public:
-    bool isTrustedModule(const std::wstring&) override { return false; }
+    bool isTrustedFile(const std::wstring&, HANDLE) override { return false; }
 };
 
 class CountingDllAPI : public DllAPI {

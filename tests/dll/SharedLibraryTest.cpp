@@ -72,7 +72,7 @@ Lines importFailureLines(const std::wstring& name) {
 
 class RefusingDllAPI : public DllAPI {
 public:
-    bool isTrustedModule(const std::wstring&) override { return false; }
+    bool isTrustedFile(const std::wstring&, HANDLE) override { return false; }
 };
 
 class FailingPathHelpers : public PathHelpers {
