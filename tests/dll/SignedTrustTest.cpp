@@ -141,10 +141,14 @@ TEST_F(SignedTrustTest, AnUnchangedFileIsVerifiedOnce) {
     for (int round = 0; round < 3; ++round) {
         DllAPI api(trust);
         EXPECT_TRUE(Loads(api, library(L"A")));
+        // What the file holds decides these refusals, so they are kept as well.
         EXPECT_FALSE(Loads(api, library(L"B")));
+        EXPECT_FALSE(Loads(api, library(L"unsigned")));
+        EXPECT_FALSE(Loads(api, library(L"A-changed")));
     }
-    EXPECT_EQ(1, verifier->calls(library(L"A")));
-    EXPECT_EQ(1, verifier->calls(library(L"B")));
+    for (const wchar_t* variant : {L"A", L"B", L"unsigned", L"A-changed"}) {
+        EXPECT_EQ(1, verifier->calls(library(variant))) << variant;
+    }
     EXPECT_EQ(1, verifier->calls(own(L"A")));
 }
 
