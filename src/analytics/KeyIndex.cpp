@@ -1,5 +1,6 @@
 #include "analytics/KeyIndex.h"
 
+#include <cstdint>
 #include <new>
 
 #include "analytics/ProcessHashKey.h"
@@ -10,7 +11,7 @@ KeyIndex::KeyIndex(std::size_t slotCount) : key_(processHashKey()), slots_(empty
 
 KeyIndex::Slots KeyIndex::emptySlots(std::size_t slotCount) {
     // The tag is all the index keeps of a hash, so it addresses at most 2^32 slots.
-    if (slotCount > (std::size_t{1} << 32)) {
+    if (static_cast<std::uint64_t>(slotCount) > (std::uint64_t{1} << 32)) {
         throw std::bad_alloc();
     }
     return Slots(slotCount, Slot{0, none});

@@ -80,9 +80,16 @@ __attribute__((init_priority(101))) const FreeAtUnload freeAtUnload;
 
 } // namespace
 
+// The slots' symbols are spelt by asm labels, because on i686 they carry the leading underscore
+// and the stdcall decoration (__imp__TlsAlloc@0, __imp__TlsFree@4), which C++ cannot spell; a
+// C++ name __imp_TlsAlloc would become ___imp_TlsAlloc there, match nothing and change nothing.
+#if defined(__i386__)
+#define RUNTIME_IMPORT_SLOT(function, argumentBytes) __asm__("__imp__" #function "@" #argumentBytes)
+#else
+#define RUNTIME_IMPORT_SLOT(function, argumentBytes) __asm__("__imp_" #function)
+#endif
+
 extern "C" {
-extern TlsAllocFunction __imp_TlsAlloc;
-extern TlsFreeFunction __imp_TlsFree;
-TlsAllocFunction __imp_TlsAlloc = trackedTlsAlloc;
-TlsFreeFunction __imp_TlsFree = trackedTlsFree;
+__attribute__((used)) TlsAllocFunction runtimeTlsAllocSlot RUNTIME_IMPORT_SLOT(TlsAlloc, 0) = trackedTlsAlloc;
+__attribute__((used)) TlsFreeFunction runtimeTlsFreeSlot RUNTIME_IMPORT_SLOT(TlsFree, 4) = trackedTlsFree;
 }

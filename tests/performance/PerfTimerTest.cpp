@@ -16,13 +16,16 @@ using Corvane::internal::PerfTimer;
 using PelmoraTests::CapturingLogger;
 using PelmoraTests::LogEntry;
 
-// Exact, independent of the timer's own arithmetic: the 128-bit product cannot overflow.
+// Exact, independent of the timer's own arithmetic: whole seconds and the rest apart, so that no
+// product overflows (and no 128-bit type is needed, which 32-bit targets lack).
 long long counterNanoseconds() {
     LARGE_INTEGER counter;
     LARGE_INTEGER frequency;
     QueryPerformanceCounter(&counter);
     QueryPerformanceFrequency(&frequency);
-    return static_cast<long long>(static_cast<__int128>(counter.QuadPart) * 1000000000 / frequency.QuadPart);
+    const long long seconds = counter.QuadPart / frequency.QuadPart;
+    const long long rest = counter.QuadPart % frequency.QuadPart;
+    return seconds * 1000000000 + rest * 1000000000 / frequency.QuadPart;
 }
 
 std::vector<std::wstring> splitFields(const std::wstring& text) {
