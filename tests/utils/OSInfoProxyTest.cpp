@@ -350,6 +350,9 @@ INSTANTIATE_TEST_SUITE_P(Failures, RetryTest,
 // ---------------------------------------------------------------------------------------------
 // Questions without detection
 
+// The test prefix is 64-bit: a 32-bit build of the tests runs under WOW64, a 64-bit one natively.
+constexpr bool runsUnderWow64 = sizeof(void*) == 4;
+
 TEST(OSInfoProxyTest, AnswersThePlatformWithoutDetecting) {
     for (const DWORD platform : {NineX, NT}) {
         SCOPED_TRACE(platform);
@@ -357,7 +360,7 @@ TEST(OSInfoProxyTest, AnswersThePlatformWithoutDetecting) {
         OSInfoProxy proxy(std::make_shared<SimulatedVersionAPI>(SimulatedVersionAPI::System{platform, 0, 0}),
                           reader);
         EXPECT_EQ(platform == NT, proxy.isNTPlatform());
-        EXPECT_FALSE(proxy.isWow64Process());
+        EXPECT_EQ(runsUnderWow64, proxy.isWow64Process());
         EXPECT_EQ(0, reader->calls);
     }
 }
@@ -418,7 +421,7 @@ TEST(OSInfoProxyOnWineTest, TakesTheNumbersFromKernel32) {
     EXPECT_TRUE(answers.systemVersionKnown);
     expectSystemVersion({10, 0, 18362, 1350}, answers.systemVersion);
     EXPECT_TRUE(proxy.isNTPlatform());
-    EXPECT_FALSE(proxy.isWow64Process());
+    EXPECT_EQ(runsUnderWow64, proxy.isWow64Process());
 }
 
 TEST(OSInfoProxyOnWineTest, ProbesTheServicePackWithTheSystemsComparisons) {
