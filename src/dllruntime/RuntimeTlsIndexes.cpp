@@ -9,8 +9,6 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-
 namespace {
 
 using TlsAllocFunction = DWORD(WINAPI*)();
@@ -71,14 +69,31 @@ void freeTrackedIndexes() {
     }
 }
 
-// Registered before any other static object of the DLL exists, so that it runs after all
-// their destructors, when nothing of the DLL can ask the runtime for its thread record again.
-struct FreeAtUnload {
-    FreeAtUnload() { std::atexit(freeTrackedIndexes); }
-};
-__attribute__((init_priority(101))) const FreeAtUnload freeAtUnload;
-
 } // namespace
+
+extern "C" {
+// winpthreads' TLS callback: for DLL_THREAD_DETACH it gives back the calling thread's record
+// (an event and a duplicate of the thread's handle), which it otherwise keeps when the DLL goes.
+extern PIMAGE_TLS_CALLBACK __xl_f;
+BOOL WINAPI DllMainCRTStartup(HINSTANCE instance, DWORD reason, LPVOID reserved);
+
+// The DLL's entry point: the runtime's, then, when the DLL is unloaded (FreeLibrary passes no
+// reserved pointer; at process exit other threads may have died inside the runtime's locks, and
+// everything goes with the process anyway) or failed to load, the unloading thread's record and
+// every TLS index the DLL took are given back, after all static destructors ran.
+BOOL WINAPI PelmoraDllEntry(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+    const BOOL result = DllMainCRTStartup(instance, reason, reserved);
+    const bool unloading =
+        (reason == DLL_PROCESS_DETACH && reserved == nullptr) || (reason == DLL_PROCESS_ATTACH && !result);
+    if (unloading) {
+        if (__xl_f != nullptr) {
+            __xl_f(instance, DLL_THREAD_DETACH, nullptr);
+        }
+        freeTrackedIndexes();
+    }
+    return result;
+}
+}
 
 // The slots' symbols are spelt by asm labels, because on i686 they carry the leading underscore
 // and the stdcall decoration (__imp__TlsAlloc@0, __imp__TlsFree@4), which C++ cannot spell; a

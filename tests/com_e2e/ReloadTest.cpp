@@ -1,5 +1,6 @@
 // Hosts that let COM free unused libraries load and unload Pelmora.dll again and again. A
-// process has only about 1,088 TLS indexes, so every unload must give back what the load took.
+// process has only about 1,088 TLS indexes, so every unload must give back what the load took,
+// handles included.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "AnalyticsAPI.h"
 #include "FreeTlsIndexes.h"
 #include "MessageLogFile.h"
+#include "OpenHandleCount.h"
 #include "PelmoraDll.h"
 #include "RegisteredServer.h"
 #include "ReportCalls.h"
@@ -45,7 +47,7 @@ HRESULT reportThroughFreshLoad() {
     return FAILED(result) ? result : reportThroughInterface(*analytics.get(), event);
 }
 
-TEST(Reloading, TwoThousandLoadsKeepNoTlsIndexAndTheDllStillReports) {
+TEST(Reloading, TwoThousandLoadsKeepNoTlsIndexNorHandleAndTheDllStillReports) {
     const ComApartment apartment(COINIT_APARTMENTTHREADED);
     const MessageLogFile log;
     const BusLibraryPlacement placed(BusLibraryPlacement::developmentBus());
@@ -53,12 +55,15 @@ TEST(Reloading, TwoThousandLoadsKeepNoTlsIndexAndTheDllStillReports) {
     // The first report also takes what the process keeps for good (COM, RPC).
     ASSERT_EQ(S_OK, reportThroughFreshLoad());
     const int freeBefore = freeTlsIndexes();
+    const DWORD handlesBefore = openHandleCount();
 
     int stillMapped = 0;
     for (int i = 0; i < 2000; ++i) {
         { const PelmoraDll dll; }
         stillMapped += pelmoraMapped() ? 1 : 0;
     }
+    // The threads runtime's record of the loading thread (an event and a thread handle) too.
+    EXPECT_EQ(handlesBefore, openHandleCount());
     EXPECT_EQ(S_OK, reportThroughFreshLoad());
 
     EXPECT_EQ(0, stillMapped);
@@ -70,7 +75,7 @@ TEST(Reloading, TwoThousandLoadsKeepNoTlsIndexAndTheDllStillReports) {
 // What an idle host does: create, release, and let COM free the library at once.
 class ComReloading : public RegisteredServer {};
 
-TEST_F(ComReloading, CreateReleaseAndFreeUnusedLibrariesKeepNoTlsIndex) {
+TEST_F(ComReloading, CreateReleaseAndFreeUnusedLibrariesKeepNoTlsIndexNorHandle) {
     const ComApartment apartment(COINIT_APARTMENTTHREADED);
     const auto cycle = [] {
         ComPtr<IHxClientAnalytics> analytics;
@@ -83,6 +88,7 @@ TEST_F(ComReloading, CreateReleaseAndFreeUnusedLibrariesKeepNoTlsIndex) {
     ASSERT_EQ(S_OK, cycle());
     ASSERT_FALSE(pelmoraMapped()) << "COM did not free the library";
     const int freeBefore = freeTlsIndexes();
+    const DWORD handlesBefore = openHandleCount();
 
     int failed = 0;
     for (int i = 0; i < 1300; ++i) {
@@ -91,6 +97,7 @@ TEST_F(ComReloading, CreateReleaseAndFreeUnusedLibrariesKeepNoTlsIndex) {
 
     EXPECT_EQ(0, failed);
     EXPECT_EQ(freeBefore, freeTlsIndexes());
+    EXPECT_EQ(handlesBefore, openHandleCount());
 }
 
 } // namespace
