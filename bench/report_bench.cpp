@@ -24,13 +24,18 @@
 #include "AnalyticsAPI.h"
 #include "BusFloor.h"
 #include "InterleavedBatches.h"
-#include "VerifiedSignature.h"
+#include "wrappers/TrustVerifier.h"
 #include "analytics/AnalyticsRecordBuilder.h"
 #include "utils/ComPtr.h"
 #include "utils/UniqueBstr.h"
 #include "utils/UniqueResource.h"
 
 namespace {
+
+// The product's own reading of a signature.
+bool hasVerifiedSignature(const std::wstring& path) {
+    return Corvane::TrustVerifier().inspect(path).state == Corvane::SignatureState::Verified;
+}
 
 using namespace PelmoraBench;
 using Corvane::Com::ComPtr;
