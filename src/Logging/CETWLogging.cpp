@@ -71,11 +71,7 @@ DWORD CETWLogging::InitEx(const wchar_t* applicationName, const wchar_t* group, 
         UseListener(given ? std::move(given) : std::make_unique<CETWConfigurationListener>(properties_));
         libraryFileName_ = TraceLibraryInfo::Get().fileName();
         libraryVersion_ = TraceLibraryInfo::Get().version();
-    } catch (const std::bad_alloc&) {
-        return ERROR_OUTOFMEMORY;
-    }
-    processId_ = GetCurrentProcessId();
-    try {
+        processId_ = GetCurrentProcessId();
         layout_ = TracePayload(MessageRecord(nullptr, nullptr, 0, {}));
     } catch (const std::bad_alloc&) {
         return ERROR_OUTOFMEMORY;
@@ -108,7 +104,8 @@ DWORD CETWLogging::Register() {
     }
     TRACE_GUID_REGISTRATION eventClass{&eventClassId_, nullptr};
     TRACEHANDLE handle = 0;
-    const ULONG result = api_->RegisterTraceGuids(&ControlCallback, this, &properties_.ProviderId(), 1, &eventClass, &handle);
+    const ULONG result =
+        api_->RegisterTraceGuids(&ControlCallback, this, &properties_.ProviderId(), 1, &eventClass, &handle);
     if (registrationHandle_ != 0) {
         api_->UnregisterTraceGuids(registrationHandle_);
     }

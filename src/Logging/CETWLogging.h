@@ -92,7 +92,6 @@ private:
     static ULONG WINAPI ControlCallback(WMIDPREQUESTCODE code, void* context, ULONG* size, void* buffer);
     DWORD EnableSession(void* buffer);
     DWORD DisableSession(void* buffer);
-    DWORD InitNames(const wchar_t* group, HMODULE module, const wchar_t* host);
     void UseListener(std::unique_ptr<LoggingConfigListenerIf> listener);
     DWORD Register();
     void Send(DWORD level, const TraceRecordView& record);

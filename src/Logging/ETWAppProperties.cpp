@@ -2,9 +2,10 @@
 
 #include <new>
 
+#include "Logging/LogFileLayout.h"
+#include "Logging/LoggingMechanism.h"
 #include "utils/CObfuscatedRegKey.h"
 #include "utils/CRegKey.h"
-#include "utils/ShlObjAPI.h"
 #include "utils/UniqueResource.h"
 
 namespace ETWLogging::internal {
@@ -31,7 +32,6 @@ const GUID ETWAppProperties::DEFAULT_PROVIDER_ID = {
     0xE16CA450, 0x55CC, 0x11E0, {0xB8, 0xAF, 0x08, 0x00, 0x20, 0x0C, 0x9A, 0x66}};
 const wchar_t* const ETWAppProperties::DEFAULT_APPLICATION = L"TRV";
 const wchar_t* const ETWAppProperties::REGISTRY_BASE = L"SOFTWARE\\Halvex.logging";
-const wchar_t* const ETWAppProperties::DEFAULT_SETTINGS_KEY = L"SOFTWARE\\Halvex\\Logging";
 const wchar_t* const ETWAppProperties::TRACE_FILE_NAME = L"hxlogs.etl";
 
 ETWAppProperties::ETWAppProperties(HKEY registryRoot) : registryRoot_(registryRoot) {}
@@ -64,19 +64,7 @@ bool ETWAppProperties::Initialize(const wchar_t* applicationName) {
 }
 
 DWORD ETWAppProperties::GetDataFolder(std::wstring& folder) {
-    PWSTR path = nullptr;
-    const HRESULT result =
-        Vornix::ShlObjAPI().getKnownFolderPath(FOLDERID_ProgramData, KF_FLAG_CREATE, nullptr, &path);
-    const Vornix::UniqueCoTaskMemString owned(path);
-    if (FAILED(result)) {
-        return HRESULT_CODE(result);
-    }
-    try {
-        folder = path;
-    } catch (const std::bad_alloc&) {
-        return ERROR_OUTOFMEMORY;
-    }
-    return ERROR_SUCCESS;
+    return LogFileLayout::ProgramDataFolder(folder);
 }
 
 // Loaded into a copy, so that a failure leaves these properties as they were.
@@ -160,7 +148,7 @@ bool ETWAppProperties::LoadDefaults(const std::wstring& dataFolder) {
         ownerMutexName_ = DEFAULT_OWNER_MUTEX;
         controllerPath_.clear();
         SetFolders(dataFolder, DEFAULT_LOG_PATH, DEFAULT_ETL_PATH);
-        settingsKeyPath_ = DEFAULT_SETTINGS_KEY;
+        settingsKeyPath_ = LOGGING_SETTINGS_KEY;
         controllerKeyPath_ = settingsKeyPath_ + L'\\' + CONTROLLER_KEY;
         providerKeyPath_ = settingsKeyPath_ + L'\\' + PROVIDER_KEY;
         loggingKeyPath_ = settingsKeyPath_;

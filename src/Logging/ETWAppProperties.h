@@ -19,7 +19,6 @@ public:
     static const GUID DEFAULT_PROVIDER_ID;
     static const wchar_t* const DEFAULT_APPLICATION;   // "TRV"
     static const wchar_t* const REGISTRY_BASE;         // "SOFTWARE\Halvex.logging"
-    static const wchar_t* const DEFAULT_SETTINGS_KEY;  // "SOFTWARE\Halvex\Logging"
     static const wchar_t* const TRACE_FILE_NAME;       // "hxlogs.etl"
 
     // registryRoot: the hive that holds the application keys and the provider key. The key stays

@@ -44,7 +44,7 @@ std::wstring LogFileLayout::NumberedFile(const std::wstring& stem, unsigned inde
     return stem + number + L".log";
 }
 
-DWORD LogFileLayout::RootFolder(std::wstring& folder) {
+DWORD LogFileLayout::ProgramDataFolder(std::wstring& folder) {
     Vornix::UniqueCoTaskMemString programData;
     const HRESULT result = Vornix::ShlObjAPI().getKnownFolderPath(FOLDERID_ProgramData, KF_FLAG_CREATE,
                                                                   nullptr, programData.put());
@@ -52,7 +52,20 @@ DWORD LogFileLayout::RootFolder(std::wstring& folder) {
         return ErrorNumberOf(result);
     }
     try {
-        folder = RootBelow(programData.get());
+        folder = programData.get();
+        return ERROR_SUCCESS;
+    } catch (const std::bad_alloc&) {
+        return ERROR_OUTOFMEMORY;
+    }
+}
+
+DWORD LogFileLayout::RootFolder(std::wstring& folder) {
+    std::wstring programData;
+    if (const DWORD error = ProgramDataFolder(programData)) {
+        return error;
+    }
+    try {
+        folder = RootBelow(programData);
         return ERROR_SUCCESS;
     } catch (const std::bad_alloc&) {
         return ERROR_OUTOFMEMORY;

@@ -16,6 +16,9 @@ public:
     LogFileLayout(const std::wstring& rootFolder, const wchar_t* group,
                   const std::wstring& executableBaseName, const wchar_t* host);
 
+    // The common application-data folder, created if missing, without a trailing backslash.
+    // A Windows error number; folder is left as it was on failure.
+    static DWORD ProgramDataFolder(std::wstring& folder);
     // The common application-data folder (created if missing) followed by "\Halvex\HXLOGS\".
     // A Windows error number; folder is left as it was on failure.
     static DWORD RootFolder(std::wstring& folder);

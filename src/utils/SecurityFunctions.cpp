@@ -11,8 +11,10 @@ bool askIsNT(std::shared_ptr<internal::OSInfoProxy> osInfo) {
     return osInfo ? osInfo->isNTPlatform() : internal::OSInfoProxy().isNTPlatform();
 }
 
-template <typename Function> void resolve(HMODULE module, const char* name, Function& function) {
+// False when the module lacks the function.
+template <typename Function> bool resolve(HMODULE module, const char* name, Function& function) {
     function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    return function != nullptr;
 }
 } // namespace
 
@@ -22,84 +24,49 @@ SecurityFunctions::SecurityFunctions(std::shared_ptr<internal::OSInfoProxy> osIn
       loader_(loader ? std::move(loader) : std::make_shared<SystemLibraryLoader>()) {}
 
 bool SecurityFunctions::loadFunctions() {
-    {
-        std::lock_guard<CriticalSection> guard(lock_);
+    std::lock_guard<CriticalSection> guard(lock_);
+    if (!advapi_) {
+        advapi_.reset(loader_->load(ADVAPI, 0));
         if (!advapi_) {
-            advapi_.reset(loader_->load(ADVAPI, 0));
-            if (!advapi_) {
-                return false;
-            }
-            resolveAll();
-        }
-    }
-    return allResolved();
-}
-
-void SecurityFunctions::resolveAll() {
-    const HMODULE module = advapi_.get();
-    resolve(module, "SetEntriesInAclW", setEntriesInAcl_);
-    resolve(module, "GetFileSecurityW", getFileSecurity_);
-    resolve(module, "RegGetKeySecurity", regGetKeySecurity_);
-    resolve(module, "RegSetKeySecurity", regSetKeySecurity_);
-    resolve(module, "InitializeSecurityDescriptor", initializeSecurityDescriptor_);
-    resolve(module, "SetSecurityDescriptorDacl", setSecurityDescriptorDacl_);
-    resolve(module, "GetSecurityDescriptorDacl", getSecurityDescriptorDacl_);
-    resolve(module, "AllocateAndInitializeSid", allocateAndInitializeSid_);
-    resolve(module, "SetFileSecurityW", setFileSecurity_);
-    resolve(module, "FreeSid", freeSid_);
-    resolve(module, "InitializeAcl", initializeAcl_);
-    resolve(module, "InitializeSid", initializeSid_);
-    resolve(module, "GetSidSubAuthority", getSidSubAuthority_);
-    resolve(module, "AddAccessAllowedAce", addAccessAllowedAce_);
-    resolve(module, "GetSecurityInfo", getSecurityInfo_);
-    resolve(module, "SetSecurityInfo", setSecurityInfo_);
-    resolve(module, "QueryServiceStatusEx", queryServiceStatusEx_);
-    resolve(module, "OpenThreadToken", openThreadToken_);
-    resolve(module, "GetTokenInformation", getTokenInformation_);
-    resolve(module, "LookupAccountSidW", lookupAccountSid_);
-    resolve(module, "GetAce", getAce_);
-    resolve(module, "DeleteAce", deleteAce_);
-    resolve(module, "EqualSid", equalSid_);
-    resolve(module, "GetAclInformation", getAclInformation_);
-    resolve(module, "SetSecurityDescriptorControl", setSecurityDescriptorControl_);
-    resolve(module, "GetExplicitEntriesFromAclW", getExplicitEntriesFromAcl_);
-}
-
-bool SecurityFunctions::allResolved() const {
-    const void* const all[] = {
-        reinterpret_cast<const void*>(setEntriesInAcl_),
-        reinterpret_cast<const void*>(getFileSecurity_),
-        reinterpret_cast<const void*>(regGetKeySecurity_),
-        reinterpret_cast<const void*>(regSetKeySecurity_),
-        reinterpret_cast<const void*>(initializeSecurityDescriptor_),
-        reinterpret_cast<const void*>(setSecurityDescriptorDacl_),
-        reinterpret_cast<const void*>(getSecurityDescriptorDacl_),
-        reinterpret_cast<const void*>(allocateAndInitializeSid_),
-        reinterpret_cast<const void*>(setFileSecurity_),
-        reinterpret_cast<const void*>(freeSid_),
-        reinterpret_cast<const void*>(initializeAcl_),
-        reinterpret_cast<const void*>(initializeSid_),
-        reinterpret_cast<const void*>(getSidSubAuthority_),
-        reinterpret_cast<const void*>(addAccessAllowedAce_),
-        reinterpret_cast<const void*>(getSecurityInfo_),
-        reinterpret_cast<const void*>(setSecurityInfo_),
-        reinterpret_cast<const void*>(queryServiceStatusEx_),
-        reinterpret_cast<const void*>(openThreadToken_),
-        reinterpret_cast<const void*>(getTokenInformation_),
-        reinterpret_cast<const void*>(lookupAccountSid_),
-        reinterpret_cast<const void*>(getAce_),
-        reinterpret_cast<const void*>(deleteAce_),
-        reinterpret_cast<const void*>(equalSid_),
-        reinterpret_cast<const void*>(getAclInformation_),
-        reinterpret_cast<const void*>(setSecurityDescriptorControl_),
-        reinterpret_cast<const void*>(getExplicitEntriesFromAcl_),
-    };
-    for (const void* function : all) {
-        if (function == nullptr) {
             return false;
         }
+        allResolved_ = resolveAll();
     }
-    return true;
+    return allResolved_;
+}
+
+// Every name is looked up, also after one is missing: a name that is not found leaves its
+// pointer null.
+bool SecurityFunctions::resolveAll() {
+    const HMODULE module = advapi_.get();
+    bool all = true;
+    all &= resolve(module, "SetEntriesInAclW", setEntriesInAcl_);
+    all &= resolve(module, "GetFileSecurityW", getFileSecurity_);
+    all &= resolve(module, "RegGetKeySecurity", regGetKeySecurity_);
+    all &= resolve(module, "RegSetKeySecurity", regSetKeySecurity_);
+    all &= resolve(module, "InitializeSecurityDescriptor", initializeSecurityDescriptor_);
+    all &= resolve(module, "SetSecurityDescriptorDacl", setSecurityDescriptorDacl_);
+    all &= resolve(module, "GetSecurityDescriptorDacl", getSecurityDescriptorDacl_);
+    all &= resolve(module, "AllocateAndInitializeSid", allocateAndInitializeSid_);
+    all &= resolve(module, "SetFileSecurityW", setFileSecurity_);
+    all &= resolve(module, "FreeSid", freeSid_);
+    all &= resolve(module, "InitializeAcl", initializeAcl_);
+    all &= resolve(module, "InitializeSid", initializeSid_);
+    all &= resolve(module, "GetSidSubAuthority", getSidSubAuthority_);
+    all &= resolve(module, "AddAccessAllowedAce", addAccessAllowedAce_);
+    all &= resolve(module, "GetSecurityInfo", getSecurityInfo_);
+    all &= resolve(module, "SetSecurityInfo", setSecurityInfo_);
+    all &= resolve(module, "QueryServiceStatusEx", queryServiceStatusEx_);
+    all &= resolve(module, "OpenThreadToken", openThreadToken_);
+    all &= resolve(module, "GetTokenInformation", getTokenInformation_);
+    all &= resolve(module, "LookupAccountSidW", lookupAccountSid_);
+    all &= resolve(module, "GetAce", getAce_);
+    all &= resolve(module, "DeleteAce", deleteAce_);
+    all &= resolve(module, "EqualSid", equalSid_);
+    all &= resolve(module, "GetAclInformation", getAclInformation_);
+    all &= resolve(module, "SetSecurityDescriptorControl", setSecurityDescriptorControl_);
+    all &= resolve(module, "GetExplicitEntriesFromAclW", getExplicitEntriesFromAcl_);
+    return all;
 }
 
 BOOL SecurityFunctions::InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR descriptor, DWORD revision) {

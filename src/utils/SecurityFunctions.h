@@ -51,12 +51,12 @@ public:
 
 private:
     template <typename Function> bool callable(Function* function) const { return isNT_ && function != nullptr; }
-    void resolveAll();
-    bool allResolved() const;
+    bool resolveAll();
 
     UniqueModule advapi_;
     CriticalSection lock_{SPIN_COUNT};
     const bool isNT_;
+    bool allResolved_ = false; // fixed once the library is loaded
     std::shared_ptr<SystemLibraryLoader> loader_;
 
     decltype(&::SetEntriesInAclW) setEntriesInAcl_ = nullptr;

@@ -16,7 +16,7 @@ public:
     explicit DllAPI(std::shared_ptr<ModuleTrust> trust = nullptr);
     virtual ~DllAPI() = default;
 
-    // Loads the file only when it passes isTrustedModule. The handle is null on failure, with
+    // Loads the file only when it passes isTrustedFile. The handle is null on failure, with
     // the thread's last error set: 87 for an empty path, 5 for a refused file.
     virtual bool loadLibrary(const wchar_t* path, HMODULE* handle);
 

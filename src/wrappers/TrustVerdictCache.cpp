@@ -1,34 +1,12 @@
 #include "wrappers/TrustVerdictCache.h"
 
+#include <mutex>
+#include <shared_mutex>
+
 namespace Corvane {
 
-namespace {
-// SRW locks rather than std::mutex: the DLL is loaded and unloaded by its hosts again and again.
-class SharedHold {
-public:
-    explicit SharedHold(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockShared(&lock_); }
-    ~SharedHold() { ReleaseSRWLockShared(&lock_); }
-    SharedHold(const SharedHold&) = delete;
-    SharedHold& operator=(const SharedHold&) = delete;
-
-private:
-    SRWLOCK& lock_;
-};
-
-class ExclusiveHold {
-public:
-    explicit ExclusiveHold(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
-    ~ExclusiveHold() { ReleaseSRWLockExclusive(&lock_); }
-    ExclusiveHold(const ExclusiveHold&) = delete;
-    ExclusiveHold& operator=(const ExclusiveHold&) = delete;
-
-private:
-    SRWLOCK& lock_;
-};
-} // namespace
-
 bool TrustVerdictCache::find(const FileIdentity& file, bool& trusted) const {
-    const SharedHold hold(lock_);
+    const std::shared_lock<Vornix::SlimLock> hold(lock_);
     for (const Entry& entry : entries_) {
         if (entry.used && entry.file == file) {
             trusted = entry.trusted;
@@ -39,7 +17,7 @@ bool TrustVerdictCache::find(const FileIdentity& file, bool& trusted) const {
 }
 
 void TrustVerdictCache::add(const FileIdentity& file, bool trusted) {
-    const ExclusiveHold hold(lock_);
+    const std::lock_guard<Vornix::SlimLock> hold(lock_);
     for (Entry& entry : entries_) {
         if (entry.used && entry.file == file) {
             entry.trusted = trusted;

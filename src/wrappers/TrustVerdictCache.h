@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "utils/SlimLock.h"
 #include "wrappers/FileIdentity.h"
 
 namespace Corvane {
@@ -26,7 +27,7 @@ private:
         bool used = false;
     };
 
-    mutable SRWLOCK lock_ = SRWLOCK_INIT;
+    mutable Vornix::SlimLock lock_;
     std::array<Entry, CAPACITY> entries_{};
     std::size_t next_ = 0;
 };
