@@ -4,7 +4,10 @@
 set -euo pipefail
 
 # openssl and osslsigncode make the throw-away signers and signatures of the signed-path tests.
-packages=(cmake make mingw-w64 mingw-w64-tools wine64 libwine-dev rapidjson-dev googletest openssl osslsigncode)
+# wine32:i386 runs the 32-bit build's programs under WOW64 in the same 64-bit prefixes; it needs
+# the i386 architecture, whose package lists must be read before it can be found.
+packages=(cmake make mingw-w64 mingw-w64-tools wine64 wine32:i386 libwine-dev rapidjson-dev googletest
+    openssl osslsigncode)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,6 +22,11 @@ fi
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "setup: adding the i386 architecture"
+    "${sudo[@]}" dpkg --add-architecture i386
+fi
 
 echo "setup: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,83 @@ TEST(Reloading, TwoThousandLoadsKeepNoTlsIndexNorHandleAndTheDllStillReports) {
     EXPECT_FALSE(pelmoraMapped());
     EXPECT_EQ(freeBefore, freeTlsIndexes());
     EXPECT_EQ(std::vector<LoggedMessage>(2, publishedRecord(record)), log.messages());
+}
+
+std::wstring fullPath(const std::wstring& path) {
+    wchar_t full[MAX_PATH];
+    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? std::wstring(full, length) : path;
+}
+
+struct BuiltDll {
+    const char* name;
+    std::wstring (*path)();
+};
+
+std::ostream& operator<<(std::ostream& out, const BuiltDll& dll) { return out << dll.name; }
+
+// Every DLL we build, shipped or loaded by the tests: the bus library is loaded per report.
+const BuiltDll builtDlls[] = {
+    {"Pelmora", [] { return PelmoraDll::defaultPath(); }},
+    {"DevelopmentBus", [] { return BusLibraryPlacement::developmentBus(); }},
+    {"RecordingFakeBus", [] { return BusLibraryPlacement::fakeBus(L"recording"); }},
+    {"FailingFakeBus", [] { return BusLibraryPlacement::fakeBus(L"publish-fails"); }},
+    {"VersionedLibrary", [] { return BusLibraryPlacement::executableFolder() + L"..\\VersionedLibrary.dll"; }},
+};
+
+class LoadingEveryDll : public testing::TestWithParam<BuiltDll> {};
+
+TEST_P(LoadingEveryDll, TwoThousandLoadsAndFreesKeepNoTlsIndexNorHandle) {
+    const std::wstring path = fullPath(GetParam().path());
+    const auto loadAndFree = [&path] {
+        const HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (module == nullptr) {
+            return false;
+        }
+        FreeLibrary(module);
+        return GetModuleHandleW(path.c_str()) == nullptr;
+    };
+    ASSERT_TRUE(loadAndFree()) << "not loadable, or held by someone else: " << testing::PrintToString(path);
+    const int freeBefore = freeTlsIndexes();
+    const DWORD handlesBefore = openHandleCount();
+
+    int failed = 0;
+    for (int i = 0; i < 2000; ++i) {
+        failed += loadAndFree() ? 0 : 1;
+    }
+
+    EXPECT_EQ(0, failed);
+    EXPECT_EQ(freeBefore, freeTlsIndexes());
+    EXPECT_EQ(handlesBefore, openHandleCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reloading, LoadingEveryDll, testing::ValuesIn(builtDlls),
+                         [](const testing::TestParamInfo<BuiltDll>& info) { return std::string(info.param.name); });
+
+// The object loads and frees the bus library for every report.
+TEST(Reloading, TwoThousandReportsThroughOneObjectKeepNoTlsIndexNorHandle) {
+    const ComApartment apartment(COINIT_APARTMENTTHREADED);
+    const MessageLogFile log;
+    const BusLibraryPlacement placed(BusLibraryPlacement::developmentBus());
+    const PelmoraDll dll;
+    ComPtr<IClassFactory> factory;
+    ASSERT_EQ(S_OK, dll.getClassObject(CLSID_AnalyticsAPI, IID_IClassFactory, factory.putVoid()));
+    ComPtr<IHxClientAnalytics> analytics;
+    ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IHxClientAnalytics, analytics.putVoid()));
+    ASSERT_EQ(S_OK, reportThroughInterface(*analytics.get(), event));
+    const int freeBefore = freeTlsIndexes();
+    const DWORD handlesBefore = openHandleCount();
+
+    int failed = 0;
+    for (int i = 0; i < 2000; ++i) {
+        failed += reportThroughInterface(*analytics.get(), event) == S_OK ? 0 : 1;
+    }
+
+    EXPECT_EQ(0, failed);
+    EXPECT_FALSE(BusLibraryPlacement::loaded());
+    EXPECT_EQ(freeBefore, freeTlsIndexes());
+    EXPECT_EQ(handlesBefore, openHandleCount());
+    EXPECT_EQ(std::vector<LoggedMessage>(2001, publishedRecord(record)), log.messages());
 }
 
 // What an idle host does: create, release, and let COM free the library at once.

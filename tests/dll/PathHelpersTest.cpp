@@ -177,7 +177,9 @@ TEST_F(InstallDirMacro, ReadsInstallDirOrInstallDir32UnderWow64) {
     PathHelpers real;
     EXPECT_EQ(L"C:\\Program Files\\Tamrok\\x.dll", resolved(native, L"$(Tamrok.InstallDir)x.dll"));
     EXPECT_EQ(L"C:\\Program Files (x86)\\Tamrok\\x.dll", resolved(wow64, L"$(Tamrok.InstallDir)x.dll"));
-    EXPECT_EQ(L"C:\\Program Files\\Tamrok\\", resolved(real, L"$(Tamrok.InstallDir)")); // a 64-bit process
+    // Asked for real: the test prefix is 64-bit, so the 32-bit build's tests run under WOW64.
+    const wchar_t* ownView = sizeof(void*) == 4 ? L"C:\\Program Files (x86)\\Tamrok\\" : L"C:\\Program Files\\Tamrok\\";
+    EXPECT_EQ(ownView, resolved(real, L"$(Tamrok.InstallDir)"));
 }
 
 TEST_F(InstallDirMacro, StaysLiteralWhenMissingOrTooLongAndIsNotRescanned) {
