@@ -23,5 +23,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "${MINGW_STATIC_RUNTIME}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${MINGW_STATIC_RUNTIME} ${MINGW_SHARED_LINKER_EXTRA}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${MINGW_STATIC_RUNTIME} ${MINGW_SHARED_LINKER_EXTRA}")
 
-# Tests and tools run under Wine in a prefix inside the build tree, never ~/.wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh;${CMAKE_BINARY_DIR}/wineprefix")
+# Tests and tools run under Wine in a prefix inside the build tree, never ~/.wine (a 64-bit one
+# for either architecture; the toolchain file names the launcher).
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/${WINE_RUN_SCRIPT};${CMAKE_BINARY_DIR}/wineprefix")

@@ -13,7 +13,8 @@ export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-wine=${WINE:-/usr/lib/wine/wine64}
+wine64=/usr/lib/wine/wine64
+wine=${WINE:-$wine64}
 
 if [ ! -f "$prefix/.booted" ]; then
     mkdir -p "$prefix"
@@ -22,7 +23,7 @@ if [ ! -f "$prefix/.booted" ]; then
         if [ ! -f "$prefix/.booted" ]; then
             # The services that wineboot leaves running must inherit neither the lock nor
             # anybody's pipe: they live as long as the prefix's server.
-            "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&-
+            "$wine64" wineboot -i </dev/null >/dev/null 2>&1 9>&-
             touch "$prefix/.booted"
         fi
     ) 9>"$prefix/.lock"

@@ -1,36 +1,44 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every benchmark under Wine in the build's prefix.
-# Each prints ratios against a baseline it measures in the same run.
+# Installs what is missing, builds both architectures, and runs every benchmark under Wine, the
+# x64 build's in its prefix, then the x86 build's as 32-bit processes in its own. Each prints
+# ratios against a baseline it measures in the same run, in the same process.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-
-bench_dir=$build/bench
-signing=$bench_dir/signing
-built_bus=$build/tools/eventrelay/EventRelay.dll
 
 # report_bench also times a signed copy of its Pelmora.dll, which loads only a bus library
 # signed like it: throw-away signers sign copies of the bench's own binaries (nothing is kept
 # in the repository), the bus library signed by the same signer goes beside the bench for that
 # run, and the built one comes back afterwards.
-run_report_bench() {
+run_report_bench() { # BUILD WINE_RUN...
+    local build=$1
+    shift
+    local bench_dir=$build/bench signing=$build/bench/signing built_bus=$build/tools/eventrelay/EventRelay.dll
     "$root/tests/signing/prepare.sh" "$signing" "$root/scripts/sign.sh" "$bench_dir/report_bench.exe" \
         "$built_bus" "$bench_dir/Pelmora.dll" "$built_bus"
     local signed_copy status=0
-    signed_copy=$("${wine_run[@]}" winepath -w "$signing/pelmora-A/Pelmora.dll" | tr -d '\r')
+    signed_copy=$("$@" winepath -w "$signing/pelmora-A/Pelmora.dll" | tr -d '\r')
     cp "$signing/eventrelay-A/EventRelay.dll" "$bench_dir/EventRelay.dll"
-    "${wine_run[@]}" "$bench_dir/report_bench.exe" --signed "$signed_copy" || status=$?
+    "$@" "$bench_dir/report_bench.exe" --signed "$signed_copy" || status=$?
     cp "$built_bus" "$bench_dir/EventRelay.dll"
     return "$status"
 }
 
+run_benches() { # ARCHITECTURE BUILD WINE_RUN...
+    local architecture=$1 build=$2 bench
+    shift 2
+    for bench in record_bench bus_bench report_bench filelog_bench trace_bench; do
+        printf '\n== %s (%s)\n' "$bench" "$architecture"
+        if [ "$bench" = report_bench ]; then
+            run_report_bench "$build" "$@"
+        else
+            "$@" "$build/bench/$bench.exe"
+        fi
+    done
+}
+
 "$root/scripts/setup.sh"
 configure_and_build
-start_wineserver
-for bench in record_bench bus_bench report_bench filelog_bench trace_bench; do
-    printf '\n== %s\n' "$bench"
-    if [ "$bench" = report_bench ]; then
-        run_report_bench
-    else
-        "${wine_run[@]}" "$bench_dir/$bench.exe"
-    fi
-done
+start_wineserver "$prefix"
+start_wineserver "$prefix_x86"
+run_benches x64 "$build" "${wine_run[@]}"
+run_benches x86 "$build_x86" "${wine_run_x86[@]}"

@@ -7,7 +7,7 @@ build_x86=${BUILD_DIR_X86:-$root/build-x86}
 prefix=$build/wineprefix
 prefix_x86=$build_x86/wineprefix
 wine_run=("$root/cmake/wine-run.sh" "$prefix")
-wine_run_x86=("$root/cmake/wine-run.sh" "$prefix_x86")
+wine_run_x86=("$root/cmake/wine-run-x86.sh" "$prefix_x86")
 wineserver=${WINESERVER:-/usr/lib/wine/wineserver}
 
 # Builds x86 first: the x64 build's tests that use both architectures at once (side-by-side

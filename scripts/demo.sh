@@ -10,7 +10,10 @@ wine_run=("$root/cmake/wine-run.sh" "$prefix")
 hxreport=$build/tools/hxreport/hxreport.exe
 hxconfig=$build/tools/hxconfig/hxconfig.exe
 pelmora=$build/src/com/Pelmora.dll
+hxreport_x86=$build_x86/tools/hxreport/hxreport.exe
+pelmora_x86=$build_x86/src/com/Pelmora.dll
 install_dir='C:\Program Files\Halvex\Tamrok'
+install_dir_x86='C:\Program Files (x86)\Halvex\Tamrok'
 message_log=$prefix/drive_c/ProgramData/EventRelay/messages.jsonl
 
 step() { printf '\n== %s\n' "$*"; }
@@ -85,6 +88,20 @@ report '{"UniqueId":"u1","Type":"t1","a":"1","i":"2"}'
 report --dispatch '{"UniqueIdentifier":"3f2c9a","Tracker.Type":"Install","Product":"Viewer","Path":"C:\\Program Files\\Viewer"}'
 echo "(the next event has no type: the object logs a warning, publishes nothing and returns S_OK)"
 report '{"UniqueId":"u3","Count":"7"}'
+
+step "a 32-bit client through the 32-bit server, registered beside the 64-bit one"
+echo "\$ C:\\windows\\syswow64\\regsvr32.exe /s Pelmora.dll   (the x86 build's)"
+"${wine_run[@]}" 'C:\windows\syswow64\regsvr32.exe' /s "$pelmora_x86"
+"${wine_run[@]}" reg query 'HKCR\CLSID\{E782BE15-9936-4A7F-8DF9-9AB95D229DF1}\InprocServer32' /reg:32 |
+    tr -d '\r' | grep .
+echo "(the 32-bit server reads \"Install Dir32\" in the 32-bit registry view: its own bus library)"
+mkdir -p "$prefix/drive_c/Program Files (x86)/Halvex/Tamrok"
+cp "$build_x86/tools/eventrelay/EventRelay.dll" "$prefix/drive_c/Program Files (x86)/Halvex/Tamrok/"
+"${wine_run[@]}" reg add 'HKLM\SOFTWARE\HALVEX\TAMROK' /v 'Install Dir32' /t REG_SZ /d "$install_dir_x86" /f \
+    /reg:32 >/dev/null
+"${wine_run[@]}" reg query 'HKLM\SOFTWARE\HALVEX\TAMROK' /v 'Install Dir32' /reg:32 | tr -d '\r' | grep .
+echo "\$ hxreport (32-bit) {\"UniqueId\":\"u4\",\"Type\":\"t32\"}"
+"${wine_run[@]}" "$hxreport_x86" '{"UniqueId":"u4","Type":"t32"}' || echo "(exit status $?)"
 
 step "what the bus received: C:\\ProgramData\\EventRelay\\messages.jsonl"
 if [ -s "$message_log" ]; then

@@ -77,18 +77,30 @@ extern "C" {
 extern PIMAGE_TLS_CALLBACK __xl_f;
 BOOL WINAPI DllMainCRTStartup(HINSTANCE instance, DWORD reason, LPVOID reserved);
 
-// The DLL's entry point: the runtime's, then, when the DLL is unloaded (FreeLibrary passes no
-// reserved pointer; at process exit other threads may have died inside the runtime's locks, and
-// everything goes with the process anyway) or failed to load, the unloading thread's record and
-// every TLS index the DLL took are given back, after all static destructors ran.
+// Gives back the calling thread's record, if the runtime made one for it; the runtime makes a
+// new one whenever that thread needs it again.
+static void releaseThreadRecord(HINSTANCE instance) {
+    if (__xl_f != nullptr) {
+        __xl_f(instance, DLL_THREAD_DETACH, nullptr);
+    }
+}
+
+// The DLL's entry point: the runtime's, then
+// - after a load, the loading thread's record is given back at once: on x86 the runtime makes
+//   one while registering the DLL's unwind tables, and another thread may well unload the DLL
+//   (a DLL loaded by several threads at once goes with the last one's FreeLibrary);
+// - when the DLL is unloaded (FreeLibrary passes no reserved pointer; at process exit other
+//   threads may have died inside the runtime's locks, and everything goes with the process
+//   anyway) or failed to load, the unloading thread's record and every TLS index the DLL took
+//   are given back, after all static destructors ran.
 BOOL WINAPI PelmoraDllEntry(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     const BOOL result = DllMainCRTStartup(instance, reason, reserved);
     const bool unloading =
         (reason == DLL_PROCESS_DETACH && reserved == nullptr) || (reason == DLL_PROCESS_ATTACH && !result);
+    if (reason == DLL_PROCESS_ATTACH || unloading) {
+        releaseThreadRecord(instance);
+    }
     if (unloading) {
-        if (__xl_f != nullptr) {
-            __xl_f(instance, DLL_THREAD_DETACH, nullptr);
-        }
         freeTrackedIndexes();
     }
     return result;

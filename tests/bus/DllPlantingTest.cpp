@@ -20,6 +20,9 @@ using PelmoraTests::BusLibraryPlacement;
 using PelmoraTests::ScopedEnvironment;
 
 constexpr const wchar_t* installKey = L"SOFTWARE\\HALVEX\\TAMROK";
+// The value the bus client reads: a 32-bit process (the x86 build's tests, under WOW64) reads
+// the one for 32-bit programs.
+constexpr const wchar_t* installDirValue = sizeof(void*) == 4 ? L"Install Dir32" : L"Install Dir";
 
 class DllPlanting : public testing::Test {
 protected:
@@ -34,7 +37,7 @@ protected:
         ASSERT_EQ(0u, key.Create(HKEY_LOCAL_MACHINE, installKey));
     }
     // Only the value: the key also holds the library block list, which other tests use.
-    void TearDown() override { key.DeleteValue(L"Install Dir"); }
+    void TearDown() override { key.DeleteValue(installDirValue); }
 
     static void plant(const std::wstring& path) {
         ASSERT_TRUE(CopyFileW(BusLibraryPlacement::developmentBus().c_str(), path.c_str(), FALSE));
@@ -64,7 +67,7 @@ TEST_F(DllPlanting, NoInstallFolderLeadsToTheCurrentDirectory) {
     };
     for (const auto& c : cases) {
         log.clear();
-        ASSERT_EQ(0u, key.WriteString(L"Install Dir", c.installDir));
+        ASSERT_EQ(0u, key.WriteString(installDirValue, c.installDir));
 
         EXPECT_FALSE(clientMade()) << testing::PrintToString(std::wstring(c.installDir));
 
@@ -79,7 +82,7 @@ TEST_F(DllPlanting, NoInstallFolderLeadsToTheCurrentDirectory) {
 
 TEST_F(DllPlanting, AFullyQualifiedInstallFolderIsStillSearched) {
     const WorkingDirectory inScratch(scratch.path());
-    ASSERT_EQ(0u, key.WriteString(L"Install Dir", scratch.pathOf(L"installed").c_str()));
+    ASSERT_EQ(0u, key.WriteString(installDirValue, scratch.pathOf(L"installed").c_str()));
 
     EXPECT_TRUE(clientMade());
 

@@ -33,7 +33,8 @@ TEST_F(Registration, PerMachineWritesTheClassKeyTheProxyStubAndTheTypeLibrary) {
     EXPECT_EQ(L"{AC29BAF7-7EFF-4A82-8B29-76B1A3E27A6D}",
               registryDefaultValue(HKEY_CLASSES_ROOT, interfaceKey + L"\\ProxyStubClsid32"));
     EXPECT_EQ(L"5", registryDefaultValue(HKEY_CLASSES_ROOT, interfaceKey + L"\\NumMethods"));
-    EXPECT_EQ(dll, registryDefaultValue(HKEY_CLASSES_ROOT, typeLibKey + L"\\1.0\\0\\win64"));
+    const std::wstring platform = sizeof(void*) == 4 ? L"win32" : L"win64";
+    EXPECT_EQ(dll, registryDefaultValue(HKEY_CLASSES_ROOT, typeLibKey + L"\\1.0\\0\\" + platform));
 }
 
 TEST_F(Registration, RegisteringAgainRebuildsTheClassKey) {

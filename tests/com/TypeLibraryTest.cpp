@@ -73,7 +73,7 @@ TEST_F(TypeLibrary, DescribesHxClientAnalyticsLib) {
     const TLIBATTR attributes = libraryAttributes(library.get());
     EXPECT_TRUE(IsEqualGUID(typeLibId, attributes.guid));
     EXPECT_EQ(0u, attributes.lcid);
-    EXPECT_EQ(SYS_WIN64, attributes.syskind);
+    EXPECT_EQ(sizeof(void*) == 4 ? SYS_WIN32 : SYS_WIN64, attributes.syskind); // widl's --win32 or --win64
     EXPECT_EQ(1, attributes.wMajorVerNum);
     EXPECT_EQ(0, attributes.wMinorVerNum);
     // The loader adds "has a disk image" to whatever the file declares.
