@@ -73,8 +73,10 @@ EVENTRELAY_LOG="$work_windows\\messages.jsonl"
 export EVENTRELAY_LOG
 
 register() { # BITS [/u]
-    if ! "${wine_run[@]}" "${regsvr32[$1]}" /s "${@:2}" "$(pelmora "$1")"; then
-        fail "${regsvr32[$1]} ${*:2} (the $1-bit Pelmora.dll)" "exit status $?"
+    local status=0
+    "${wine_run[@]}" "${regsvr32[$1]}" /s "${@:2}" "$(pelmora "$1")" || status=$?
+    if [ "$status" -ne 0 ]; then
+        fail "${regsvr32[$1]} ${*:2} (the $1-bit Pelmora.dll)" "exit status $status"
     fi
 }
 
