@@ -25,7 +25,7 @@ if [ "$(cat "$prefix/.booted" 2>/dev/null)" != "$made_with" ]; then
     mkdir -p "$prefix"
     (
         flock 9
-        booted=$(cat "$prefix/.booted" 2>/dev/null)
+        booted=$(cat "$prefix/.booted" 2>/dev/null || true)
         if [ "$booted" != "$made_with" ]; then
             # The services that wineboot leaves running must inherit neither the lock nor
             # anybody's pipe: they live as long as the prefix's server.
