@@ -3,10 +3,11 @@
 # Idempotent: does nothing (and touches no package list) when everything is present.
 set -euo pipefail
 
-# openssl and osslsigncode make the throw-away signers and signatures of the signed-path tests.
+# wixl builds the installer packages; openssl and osslsigncode make the throw-away signers and
+# signatures of the signed-path tests.
 # wine32:i386 runs the 32-bit build's programs under WOW64 in the same 64-bit prefixes; it needs
 # the i386 architecture, whose package lists must be read before it can be found.
-packages=(cmake make mingw-w64 mingw-w64-tools wine64 wine32:i386 libwine-dev rapidjson-dev googletest
+packages=(cmake make mingw-w64 mingw-w64-tools wine64 wine32:i386 libwine-dev rapidjson-dev googletest wixl
     openssl osslsigncode)
 
 missing=()
