@@ -26,6 +26,8 @@ esac
 installed_dll="$prefix/drive_c/$program_files/Halvex/Pelmora/Pelmora.dll"
 installed_bus="$prefix/drive_c/$program_files/Halvex/Tamrok/EventRelay.dll"
 installed_windows="C:\\$program_files\\Halvex\\Pelmora\\Pelmora.dll"
+# Windows Installer's own record of the products on the machine, for either architecture.
+products='Software\Microsoft\Windows\CurrentVersion\Installer\UserData\S-1-5-18\Products\'
 
 fail() {
     echo "FAILED: $1"
@@ -102,7 +104,7 @@ expect "the record on the bus" "$(sed -n 's/.*"payload":"\(.*\)","flags".*/\1/p'
 msiexec "upgrade" /i "$(windows_path "$newer")" ADDLOCAL=ALL
 snapshot upgraded
 expect "products installed after the upgrade" \
-    "$(changes 'Software\Microsoft\Windows\CurrentVersion\Uninstall\' clean upgraded | grep -c $'\tDisplayName\t')" 1
+    "$(changes "$products" clean upgraded | grep -c $'\tDisplayName\t')" 1
 expect "the installed file's version" "$(perl "$installer/file-version.pl" "$installed_dll" 2>&1)" "$newer_version"
 expect "the classes after the upgrade" "$(changes 'Software\Classes\' clean upgraded)" "$(cat "$work/installed-classes.tsv")"
 
@@ -110,8 +112,9 @@ expect "the classes after the upgrade" "$(changes 'Software\Classes\' clean upgr
 msiexec "uninstall" /x "$(windows_path "$newer")"
 snapshot removed
 expect "files left" "$(ls -A "$prefix/drive_c/$program_files/Halvex" 2>/dev/null)" ""
-for root in 'Software\Classes\' 'Software\HALVEX\' 'Software\Wow6432Node\HALVEX\' \
-    'Software\Microsoft\Windows\CurrentVersion\Uninstall\'; do
+for root in 'Software\Classes\' 'Software\HALVEX\' 'Software\Wow6432Node\HALVEX\' "$products" \
+    'Software\Microsoft\Windows\CurrentVersion\Uninstall\' \
+    'Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall\'; do
     expect "left below $root" "$(changes "$root" clean removed)" ""
     expect "removed below $root" "$(changes --removed "$root" clean removed)" ""
 done
