@@ -26,3 +26,9 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "${MINGW_STATIC_RUNTIME} ${MINGW_SHARED_LINKE
 # Tests and tools run under Wine in a prefix inside the build tree, never ~/.wine (a 64-bit one
 # for either architecture; the toolchain file names the launcher).
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/${WINE_RUN_SCRIPT};${CMAKE_BINARY_DIR}/wineprefix")
+
+# Debug information as line tables only: file and line in backtraces for a quarter less compile
+# time, which counts twice (both architectures build on every test run). The shipped DLLs are
+# stripped anyway.
+set(CMAKE_C_FLAGS_RELWITHDEBINFO_INIT "-O2 -g1 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO_INIT "-O2 -g1 -DNDEBUG")
