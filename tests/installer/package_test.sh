@@ -12,11 +12,10 @@ arch=$3
 here=$(cd "$(dirname "$0")" && pwd)
 installer=$here/../../installer
 wineserver=${WINESERVER:-/usr/lib/wine/wineserver}
+source "$here/../tools/command_check.sh"
 work=$build/tests/installer
 prefix=$work/prefix
 run() { "$launcher" "$prefix" "$@"; }
-failures=0
-passed=0
 
 case $arch in
 x64) program_files='Program Files' halvex='Software\HALVEX\' value='Install Dir' ;;
@@ -29,15 +28,6 @@ installed_windows="C:\\$program_files\\Halvex\\Pelmora\\Pelmora.dll"
 # Windows Installer's own record of the products on the machine, for either architecture.
 products='Software\Microsoft\Windows\CurrentVersion\Installer\UserData\S-1-5-18\Products\'
 
-fail() {
-    echo "FAILED: $1"
-    shift
-    printf '  %s\n' "$@"
-    failures=$((failures + 1))
-}
-expect() { # NAME ACTUAL EXPECTED
-    if [ "$2" == "$3" ]; then passed=$((passed + 1)); else fail "$1" "got:  $2" "want: $3"; fi
-}
 
 # The registry file is complete only once the prefix's server has saved it and gone.
 stop_prefix() {
@@ -56,7 +46,7 @@ msiexec() { # NAME ARGS...: quietly, and the exit status checked
     local name=$1 status=0
     shift
     run msiexec "$@" /qn </dev/null >"$work/msiexec.log" 2>&1 || status=$?
-    expect "$name: msiexec's exit status" "$status" 0
+    expect_equal "$name: msiexec's exit status" "$status" 0
 }
 windows_path() { run winepath -w "$1" | tr -d '\r'; }
 
@@ -84,9 +74,9 @@ fi
 # 1. A quiet install with the development bus.
 msiexec "install" /i "$(windows_path "$package")" ADDLOCAL=ALL
 snapshot installed
-expect "the server's file" "$(cmp -s "$installed_dll" "$build/src/com/Pelmora.dll" && echo same)" same
-expect "the bus library's file" "$(cmp -s "$installed_bus" "$build/tools/eventrelay/EventRelay.dll" && echo same)" same
-expect "the install folder value" "$(changes "$halvex" clean installed)" \
+expect_equal "the server's file" "$(cmp -s "$installed_dll" "$build/src/com/Pelmora.dll" && echo same)" same
+expect_equal "the bus library's file" "$(cmp -s "$installed_bus" "$build/tools/eventrelay/EventRelay.dll" && echo same)" same
+expect_equal "the install folder value" "$(changes "$halvex" clean installed)" \
     "${halvex}TAMROK	$value	REG_SZ	C:\\$program_files\\Halvex\\Tamrok\\"
 changes 'Software\Classes\' clean installed >"$work/installed-classes.tsv"
 
@@ -96,27 +86,27 @@ cp "$build/tools/hxreport/hxreport.exe" "$prefix/drive_c/client/"
 log=$prefix/drive_c/client/messages.jsonl
 out=$(EVENTRELAY_LOG='C:\client\messages.jsonl' run 'C:\client\hxreport.exe' '{"UniqueId":"msi","Type":"installed"}' \
     2>&1 | tr -d '\r')
-expect "a report through the installed server" "$out" 'ReportEventData: S_OK (0x00000000)'
-expect "the record on the bus" "$(sed -n 's/.*"payload":"\(.*\)","flags".*/\1/p' "$log" 2>/dev/null)" \
+expect_equal "a report through the installed server" "$out" 'ReportEventData: S_OK (0x00000000)'
+expect_equal "the record on the bus" "$(sed -n 's/.*"payload":"\(.*\)","flags".*/\1/p' "$log" 2>/dev/null)" \
     '{\"type\":\"installed\",\"unique_id\":\"msi\",\"data\":[{\"UniqueId\":\"msi\"},{\"Type\":\"installed\"}]}'
 
 # 3. The newer package over it: one product left, the newer file in place.
 msiexec "upgrade" /i "$(windows_path "$newer")" ADDLOCAL=ALL
 snapshot upgraded
-expect "products installed after the upgrade" \
+expect_equal "products installed after the upgrade" \
     "$(changes "$products" clean upgraded | grep -c $'\tDisplayName\t')" 1
-expect "the installed file's version" "$(perl "$installer/file-version.pl" "$installed_dll" 2>&1)" "$newer_version"
-expect "the classes after the upgrade" "$(changes 'Software\Classes\' clean upgraded)" "$(cat "$work/installed-classes.tsv")"
+expect_equal "the installed file's version" "$(perl "$installer/file-version.pl" "$installed_dll" 2>&1)" "$newer_version"
+expect_equal "the classes after the upgrade" "$(changes 'Software\Classes\' clean upgraded)" "$(cat "$work/installed-classes.tsv")"
 
 # 4. Removal: no file, no key, nothing changed that was there before.
 msiexec "uninstall" /x "$(windows_path "$newer")"
 snapshot removed
-expect "files left" "$(ls -A "$prefix/drive_c/$program_files/Halvex" 2>/dev/null)" ""
+expect_equal "files left" "$(ls -A "$prefix/drive_c/$program_files/Halvex" 2>/dev/null)" ""
 for root in 'Software\Classes\' 'Software\HALVEX\' 'Software\Wow6432Node\HALVEX\' "$products" \
     'Software\Microsoft\Windows\CurrentVersion\Uninstall\' \
     'Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall\'; do
-    expect "left below $root" "$(changes "$root" clean removed)" ""
-    expect "removed below $root" "$(changes --removed "$root" clean removed)" ""
+    expect_equal "left below $root" "$(changes "$root" clean removed)" ""
+    expect_equal "removed below $root" "$(changes --removed "$root" clean removed)" ""
 done
 
 # 5. What regsvr32 writes for the same file at the same path, on the same clean machine.
@@ -124,16 +114,15 @@ mkdir -p "$(dirname "$installed_dll")"
 cp "$build/src/com/Pelmora.dll" "$installed_dll"
 status=0
 run regsvr32 /s "$installed_windows" </dev/null >/dev/null 2>&1 || status=$?
-expect "regsvr32's exit status" "$status" 0
+expect_equal "regsvr32's exit status" "$status" 0
 snapshot registered
 # Windows Installer writes a folder with its trailing separator; regsvr32 without.
-expect "the package's classes against regsvr32's" \
+expect_equal "the package's classes against regsvr32's" \
     "$(sed 's/\(\\HELPDIR\t\tREG_SZ\t.*\)\\$/\1/' "$work/installed-classes.tsv")" \
     "$(changes 'Software\Classes\' removed registered)"
 # The same rows as the build's harvest, and not none.
 harvested=$(wc -l <"$build/installer/$arch-package/harvested.tsv")
-expect "rows of the package" "$(wc -l <"$work/installed-classes.tsv")" "$harvested"
+expect_equal "rows of the package" "$(wc -l <"$work/installed-classes.tsv")" "$harvested"
 [ "$harvested" -gt 0 ] || fail "the build's harvest found no rows"
 
-echo "$passed passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

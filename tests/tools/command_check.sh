@@ -3,7 +3,9 @@
 #   check NAME EXPECTED_STATUS EXPECTED_STDOUT EXPECTED_STDERR_PART ARGS...
 # Standard input comes from the file named by check_stdin (default: nothing). Carriage
 # returns are dropped from standard output. `expect NAME COMMAND...` counts as a check that
-# passes when the command succeeds. `finish` prints the tally and fails on any failure.
+# passes when the command succeeds; `expect_equal NAME ACTUAL EXPECTED` one that passes when the
+# two texts are equal; `fail NAME DETAIL...` a failed one. `finish` prints the tally and fails on
+# any failure.
 passed=0
 failures=0
 
@@ -36,6 +38,21 @@ expect() {
     else
         echo "FAILED: $name"
         failures=$((failures + 1))
+    fi
+}
+
+fail() {
+    echo "FAILED: $1"
+    shift
+    printf '  %s\n' "$@"
+    failures=$((failures + 1))
+}
+
+expect_equal() {
+    if [ "$2" == "$3" ]; then
+        passed=$((passed + 1))
+    else
+        fail "$1" "got:  $2" "want: $3"
     fi
 }
 

@@ -5,6 +5,7 @@
 # "Install Dir32" in the 32-bit one), and unregistering one leaves the other working.
 # Usage: side_by_side_test.sh WINE_RUN PREFIX X64_BUILD X86_BUILD
 set -uo pipefail
+source "$(dirname "$0")/command_check.sh"
 
 wine_run=("$1" "$2")
 prefix=$2
@@ -21,8 +22,6 @@ not_registered='CoCreateInstance: REGDB_E_CLASSNOTREG (0x80040154)'
 # folder of its own, named by its registry view's install folder value.
 work=$prefix/drive_c/side-by-side-test
 work_windows='C:\side-by-side-test'
-failures=0
-passed=0
 
 windows_path() { "${wine_run[@]}" winepath -w "$1" | tr -d '\r'; }
 pelmora() { windows_path "${builds[$1]}/src/com/Pelmora.dll"; }
@@ -43,16 +42,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAILED: $1"
-    shift
-    printf '  %s\n' "$@"
-    failures=$((failures + 1))
-}
-
-expect() { # NAME ACTUAL EXPECTED
-    if [ "$2" == "$3" ]; then passed=$((passed + 1)); else fail "$1" "got:  $2" "want: $3"; fi
-}
 
 cleanup
 mkdir -p "$work/client64" "$work/client32" "$work/bus64" "$work/bus32" "$work/empty"
@@ -102,36 +91,35 @@ check_registered() { # BITS yes|no
         dll=$(pelmora "$1")
         stub_dll=$dll
     fi
-    expect "$1-bit view: the class's server" "$(default_value "HKCR\\CLSID\\$clsid\\InprocServer32" "$1")" "$dll"
-    expect "$1-bit view: the interface's proxy/stub class" \
+    expect_equal "$1-bit view: the class's server" "$(default_value "HKCR\\CLSID\\$clsid\\InprocServer32" "$1")" "$dll"
+    expect_equal "$1-bit view: the interface's proxy/stub class" \
         "$(default_value "HKCR\\Interface\\$iid\\ProxyStubClsid32" "$1")" "$([ "$2" = yes ] && echo "$iid")"
-    expect "$1-bit view: the proxy/stub's server" "$(default_value "HKCR\\CLSID\\$iid\\InprocServer32" "$1")" \
+    expect_equal "$1-bit view: the proxy/stub's server" "$(default_value "HKCR\\CLSID\\$iid\\InprocServer32" "$1")" \
         "$stub_dll"
-    expect "the type library's win$1 entry" "$(default_value "$typelib\\win$1" 64)" "$dll"
+    expect_equal "the type library's win$1 entry" "$(default_value "$typelib\\win$1" 64)" "$dll"
 }
 
 register 64
 register 32
 check_registered 64 yes
 check_registered 32 yes
-expect "64-bit client, both registered" "$(report 64 both64)" "$(published both64)"
-expect "32-bit client, both registered" "$(report 32 both32)" "$(published both32)"
+expect_equal "64-bit client, both registered" "$(report 64 both64)" "$(published both64)"
+expect_equal "32-bit client, both registered" "$(report 32 both32)" "$(published both32)"
 
 register 32 /u
 check_registered 32 no
 check_registered 64 yes
-expect "32-bit client, x86 unregistered" "$(report 32 gone32)" "$not_registered (1)"
-expect "64-bit client, x86 unregistered" "$(report 64 only64)" "$(published only64)"
+expect_equal "32-bit client, x86 unregistered" "$(report 32 gone32)" "$not_registered (1)"
+expect_equal "64-bit client, x86 unregistered" "$(report 64 only64)" "$(published only64)"
 
 register 32
 register 64 /u
 check_registered 64 no
 check_registered 32 yes
-expect "64-bit client, x64 unregistered" "$(report 64 gone64)" "$not_registered (1)"
-expect "32-bit client, x64 unregistered" "$(report 32 only32)" "$(published only32)"
+expect_equal "64-bit client, x64 unregistered" "$(report 64 gone64)" "$not_registered (1)"
+expect_equal "32-bit client, x64 unregistered" "$(report 32 only32)" "$(published only32)"
 
 # Nothing published twice, nothing by a client that got no server.
-expect "records in the bus's log" "$(wc -l <"$log")" 4
+expect_equal "records in the bus's log" "$(wc -l <"$log")" 4
 
-echo "$passed passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish
