@@ -7,17 +7,13 @@
 
 #include "analytics/ReferenceOrder.h"
 
+#include "AttributeMapKeys.h"
+
 namespace {
 
-using Corvane::Analytics::AttributeMap;
+using PelmoraTests::keysOf;
 
-std::vector<std::wstring> keysOf(const AttributeMap& map) {
-    std::vector<std::wstring> keys;
-    for (const auto& entry : map) {
-        keys.emplace_back(entry.key);
-    }
-    return keys;
-}
+using Corvane::Analytics::AttributeMap;
 
 AttributeMap mapOf(const std::vector<std::wstring>& keys) {
     AttributeMap map;

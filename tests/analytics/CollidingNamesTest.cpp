@@ -12,7 +12,11 @@
 #include "analytics/ReferenceOrder.h"
 #include "support/CollidingNames.h"
 
+#include "AttributeMapKeys.h"
+
 namespace {
+
+using PelmoraTests::keysOf;
 
 using namespace Corvane::Analytics;
 
@@ -31,14 +35,6 @@ std::vector<std::wstring> insertionOrder(std::size_t collidingCount) {
         if (i % 500 == 0) {
             keys.push_back(L"ordinary" + std::to_wstring(i));
         }
-    }
-    return keys;
-}
-
-std::vector<std::wstring> keysOf(const AttributeMap& map) {
-    std::vector<std::wstring> keys;
-    for (const auto& entry : map) {
-        keys.emplace_back(entry.key);
     }
     return keys;
 }

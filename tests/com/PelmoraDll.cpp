@@ -17,6 +17,8 @@ std::wstring PelmoraDll::defaultPath() {
     return path.substr(0, path.find_last_of(L'\\') + 1) + L"Pelmora.dll";
 }
 
+bool PelmoraDll::mapped(const std::wstring& path) { return GetModuleHandleW(path.c_str()) != nullptr; }
+
 PelmoraDll::PelmoraDll(const std::wstring& path) : module_(LoadLibraryW(path.c_str())) {
     if (!module_) {
         throw std::runtime_error("Pelmora.dll does not load");

@@ -13,6 +13,8 @@ class PelmoraDll {
 public:
     // The built DLL beside the test executable.
     static std::wstring defaultPath();
+    // Whether a DLL of that path is mapped into this process.
+    static bool mapped(const std::wstring& path = defaultPath());
 
     explicit PelmoraDll(const std::wstring& path = defaultPath());
 

@@ -18,6 +18,7 @@
 #include "RegisteredServer.h"
 #include "ReportCalls.h"
 #include "bus/BusLibraryPlacement.h"
+#include "support/FullPath.h"
 #include "utils/ComPtr.h"
 #include "utils/ComApartment.h"
 
@@ -27,13 +28,6 @@ using Vornix::ComApartment;
 
 namespace {
 
-const std::wstring event = L"{\"UniqueId\":\"u1\",\"Type\":\"t1\"}";
-const std::wstring record =
-    L"{\"type\":\"t1\",\"unique_id\":\"u1\",\"data\":[{\"UniqueId\":\"u1\"},{\"Type\":\"t1\"}]}";
-
-bool pelmoraMapped() {
-    return GetModuleHandleW(PelmoraDll::defaultPath().c_str()) != nullptr;
-}
 
 // Loads the DLL, reports one event through a fresh object and unloads the DLL again.
 HRESULT reportThroughFreshLoad() {
@@ -45,14 +39,14 @@ HRESULT reportThroughFreshLoad() {
     }
     ComPtr<IHxClientAnalytics> analytics;
     result = factory->CreateInstance(nullptr, IID_IHxClientAnalytics, analytics.putVoid());
-    return FAILED(result) ? result : reportThroughInterface(*analytics.get(), event);
+    return FAILED(result) ? result : reportThroughInterface(*analytics.get(), sampleEvent);
 }
 
 TEST(Reloading, TwoThousandLoadsKeepNoTlsIndexNorHandleAndTheDllStillReports) {
     const ComApartment apartment(COINIT_APARTMENTTHREADED);
     const MessageLogFile log;
     const BusLibraryPlacement placed(BusLibraryPlacement::developmentBus());
-    ASSERT_FALSE(pelmoraMapped()) << "held by someone else, the DLL would not really be reloaded";
+    ASSERT_FALSE(PelmoraDll::mapped()) << "held by someone else, the DLL would not really be reloaded";
     // The first report also takes what the process keeps for good (COM, RPC).
     ASSERT_EQ(S_OK, reportThroughFreshLoad());
     const int freeBefore = freeTlsIndexes();
@@ -61,22 +55,16 @@ TEST(Reloading, TwoThousandLoadsKeepNoTlsIndexNorHandleAndTheDllStillReports) {
     int stillMapped = 0;
     for (int i = 0; i < 2000; ++i) {
         { const PelmoraDll dll; }
-        stillMapped += pelmoraMapped() ? 1 : 0;
+        stillMapped += PelmoraDll::mapped() ? 1 : 0;
     }
     // The threads runtime's record of the loading thread (an event and a thread handle) too.
     EXPECT_EQ(handlesBefore, openHandleCount());
     EXPECT_EQ(S_OK, reportThroughFreshLoad());
 
     EXPECT_EQ(0, stillMapped);
-    EXPECT_FALSE(pelmoraMapped());
+    EXPECT_FALSE(PelmoraDll::mapped());
     EXPECT_EQ(freeBefore, freeTlsIndexes());
-    EXPECT_EQ(std::vector<LoggedMessage>(2, publishedRecord(record)), log.messages());
-}
-
-std::wstring fullPath(const std::wstring& path) {
-    wchar_t full[MAX_PATH];
-    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
-    return length > 0 && length < MAX_PATH ? std::wstring(full, length) : path;
+    EXPECT_EQ(std::vector<LoggedMessage>(2, publishedRecord(sampleRecord)), log.messages());
 }
 
 struct BuiltDll {
@@ -134,20 +122,20 @@ TEST(Reloading, TwoThousandReportsThroughOneObjectKeepNoTlsIndexNorHandle) {
     ASSERT_EQ(S_OK, dll.getClassObject(CLSID_AnalyticsAPI, IID_IClassFactory, factory.putVoid()));
     ComPtr<IHxClientAnalytics> analytics;
     ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IHxClientAnalytics, analytics.putVoid()));
-    ASSERT_EQ(S_OK, reportThroughInterface(*analytics.get(), event));
+    ASSERT_EQ(S_OK, reportThroughInterface(*analytics.get(), sampleEvent));
     const int freeBefore = freeTlsIndexes();
     const DWORD handlesBefore = openHandleCount();
 
     int failed = 0;
     for (int i = 0; i < 2000; ++i) {
-        failed += reportThroughInterface(*analytics.get(), event) == S_OK ? 0 : 1;
+        failed += reportThroughInterface(*analytics.get(), sampleEvent) == S_OK ? 0 : 1;
     }
 
     EXPECT_EQ(0, failed);
     EXPECT_FALSE(BusLibraryPlacement::loaded());
     EXPECT_EQ(freeBefore, freeTlsIndexes());
     EXPECT_EQ(handlesBefore, openHandleCount());
-    EXPECT_EQ(std::vector<LoggedMessage>(2001, publishedRecord(record)), log.messages());
+    EXPECT_EQ(std::vector<LoggedMessage>(2001, publishedRecord(sampleRecord)), log.messages());
 }
 
 // What an idle host does: create, release, and let COM free the library at once.
@@ -164,13 +152,13 @@ TEST_F(ComReloading, CreateReleaseAndFreeUnusedLibrariesKeepNoTlsIndexNorHandle)
         return result;
     };
     ASSERT_EQ(S_OK, cycle());
-    ASSERT_FALSE(pelmoraMapped()) << "COM did not free the library";
+    ASSERT_FALSE(PelmoraDll::mapped()) << "COM did not free the library";
     const int freeBefore = freeTlsIndexes();
     const DWORD handlesBefore = openHandleCount();
 
     int failed = 0;
     for (int i = 0; i < 1300; ++i) {
-        failed += cycle() == S_OK && !pelmoraMapped() ? 0 : 1;
+        failed += cycle() == S_OK && !PelmoraDll::mapped() ? 0 : 1;
     }
 
     EXPECT_EQ(0, failed);

@@ -9,6 +9,10 @@ namespace PelmoraTests {
 
 using Corvane::Com::ComPtr;
 
+const std::wstring sampleEvent = L"{\"UniqueId\":\"u1\",\"Type\":\"t1\"}";
+const std::wstring sampleRecord =
+    L"{\"type\":\"t1\",\"unique_id\":\"u1\",\"data\":[{\"UniqueId\":\"u1\"},{\"Type\":\"t1\"}]}";
+
 HRESULT reportThroughInterface(IHxClientAnalytics& analytics, const std::wstring& event) {
     const auto configuration = makeBstr(L"");
     const auto text = makeBstr(event);

@@ -14,6 +14,10 @@ HRESULT reportThroughInterface(IHxClientAnalytics& analytics, const std::wstring
 // Late-bound, as scripts call it: GetIDsOfNames, then Invoke with three BSTR arguments.
 HRESULT reportThroughDispatch(IHxClientAnalytics& analytics, const std::wstring& event);
 
+// The smallest event that publishes, and the record it becomes.
+extern const std::wstring sampleEvent;
+extern const std::wstring sampleRecord;
+
 // How a record appears in the message log once published.
 LoggedMessage publishedRecord(const std::wstring& record);
 

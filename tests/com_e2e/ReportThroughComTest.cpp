@@ -23,8 +23,8 @@ using Corvane::Com::ComPtr;
 
 namespace {
 
-const std::wstring event = L"{\"UniqueId\":\"u1\",\"Type\":\"t1\",\"a\":\"1\",\"i\":\"2\"}";
-const std::wstring record = L"{\"type\":\"t1\",\"unique_id\":\"u1\",\"data\":[{\"UniqueId\":\"u1\"},{"
+const std::wstring eventWithMembers = L"{\"UniqueId\":\"u1\",\"Type\":\"t1\",\"a\":\"1\",\"i\":\"2\"}";
+const std::wstring recordWithMembers = L"{\"type\":\"t1\",\"unique_id\":\"u1\",\"data\":[{\"UniqueId\":\"u1\"},{"
                             L"\"Type\":\"t1\"},{\"i\":\"2\"},{\"a\":\"1\"}]}";
 
 struct ReportWay {
@@ -50,9 +50,9 @@ protected:
 TEST_P(ReportThroughCom, TheEventsRecordReachesTheBusOnce) {
     BusLibraryPlacement placed(BusLibraryPlacement::developmentBus());
 
-    EXPECT_EQ(S_OK, report(event));
+    EXPECT_EQ(S_OK, report(eventWithMembers));
 
-    EXPECT_EQ(std::vector<LoggedMessage>{publishedRecord(record)}, log.messages());
+    EXPECT_EQ(std::vector<LoggedMessage>{publishedRecord(recordWithMembers)}, log.messages());
 }
 
 // Text that is no event, an event without an identifier, one without a type; the record that
@@ -64,9 +64,9 @@ TEST_P(ReportThroughCom, AnEventWithoutARecordPublishesNothing) {
                                      std::wstring(L"{\"UniqueId\":\"u1\"}")}) {
         EXPECT_EQ(S_OK, report(text)) << testing::PrintToString(text);
     }
-    ASSERT_EQ(S_OK, report(event));
+    ASSERT_EQ(S_OK, report(eventWithMembers));
 
-    EXPECT_EQ(std::vector<LoggedMessage>{publishedRecord(record)}, log.messages());
+    EXPECT_EQ(std::vector<LoggedMessage>{publishedRecord(recordWithMembers)}, log.messages());
 }
 
 // Its publish entry is null: a call through it would end this process.
@@ -74,7 +74,7 @@ TEST_P(ReportThroughCom, ABusLibraryWithAnIncompleteTableIsRefusedAndTheReportSt
     {
         BusLibraryPlacement placed(BusLibraryPlacement::fakeBus(L"null-entry"));
 
-        EXPECT_EQ(S_OK, report(event));
+        EXPECT_EQ(S_OK, report(eventWithMembers));
 
         EXPECT_FALSE(BusLibraryPlacement::loaded());
     }
@@ -85,7 +85,7 @@ TEST_P(ReportThroughCom, WithoutABusLibraryTheReportStillSucceeds) {
     ASSERT_EQ(INVALID_FILE_ATTRIBUTES,
               GetFileAttributesW((BusLibraryPlacement::executableFolder() + L"EventRelay.dll").c_str()));
 
-    EXPECT_EQ(S_OK, report(event));
+    EXPECT_EQ(S_OK, report(eventWithMembers));
 
     EXPECT_TRUE(log.messages().empty());
     EXPECT_FALSE(BusLibraryPlacement::loaded());

@@ -25,6 +25,7 @@
 #include "ReportCalls.h"
 #include "TraceCallRecorder.h"
 #include "bus/BusLibraryPlacement.h"
+#include "support/FullPath.h"
 #include "utils/ComApartment.h"
 #include "utils/ComPtr.h"
 
@@ -34,9 +35,6 @@ using Vornix::ComApartment;
 
 namespace {
 
-const std::wstring event = L"{\"UniqueId\":\"u1\",\"Type\":\"t1\"}";
-const std::wstring record =
-    L"{\"type\":\"t1\",\"unique_id\":\"u1\",\"data\":[{\"UniqueId\":\"u1\"},{\"Type\":\"t1\"}]}";
 const std::wstring refusedLoadLine = L"LoadLibrary Failed. GLE: 5";
 
 struct BusLibraryCase {
@@ -56,13 +54,6 @@ const BusLibraryCase busLibraries[] = {
     {"Unsigned", L"..\\..\\tools\\eventrelay\\EventRelay.dll", false, false},
     {"SignedBySameSignerThenChanged", L"..\\signing\\eventrelay-A\\EventRelay.dll", true, false},
 };
-
-// GetModuleHandleW compares whole names, so ".." must be gone from the path first.
-std::wstring fullPath(const std::wstring& path) {
-    wchar_t buffer[MAX_PATH];
-    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, buffer, nullptr);
-    return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : path;
-}
 
 std::wstring signedPelmora() {
     return fullPath(BusLibraryPlacement::executableFolder() + L"..\\signing\\pelmora-A\\Pelmora.dll");
@@ -125,7 +116,7 @@ protected:
     // A report without a bus library logs an error, and the logger made for it registers the
     // trace provider; from then on the DLL's log lines reach the recorder's session.
     void EnableTraceSession(IHxClientAnalytics& analytics) {
-        ASSERT_EQ(S_OK, reportThroughInterface(analytics, event));
+        ASSERT_EQ(S_OK, reportThroughInterface(analytics, sampleEvent));
         ASSERT_EQ(1u, recorder_->Registrations().size()) << "the DLL registered no trace provider";
         ASSERT_EQ(0u, recorder_->EnableSession(1));
     }
@@ -154,10 +145,10 @@ TEST_P(SignedReport, PublishesOnlyThroughABusLibrarySignedLikeItself) {
     }
     const ModuleLoadWatch loads;
 
-    EXPECT_EQ(S_OK, reportThroughInterface(*analytics.get(), event));
+    EXPECT_EQ(S_OK, reportThroughInterface(*analytics.get(), sampleEvent));
 
     const auto published =
-        bus.accepted ? std::vector<LoggedMessage>{publishedRecord(record)} : std::vector<LoggedMessage>{};
+        bus.accepted ? std::vector<LoggedMessage>{publishedRecord(sampleRecord)} : std::vector<LoggedMessage>{};
     EXPECT_EQ(published, log.messages());
     EXPECT_EQ(bus.accepted, loads.sawLoadOf(L"EventRelay.dll")) << "whether the bus library was mapped";
     EXPECT_EQ(!bus.accepted, SessionGotARefusedLoad()) << "whether the load was refused with error 5";

@@ -28,13 +28,8 @@ using Vornix::ComApartment;
 namespace {
 
 const GUID providerId = {0xE16CA450, 0x55CC, 0x11E0, {0xB8, 0xAF, 0x08, 0x00, 0x20, 0x0C, 0x9A, 0x66}};
-const std::wstring event = L"{\"UniqueId\":\"u1\",\"Type\":\"t1\"}";
 const std::wstring noClientLine =
     L"Failed to create message bus client. Caught ModuleException - what: Failed to load library.";
-
-bool pelmoraMapped() {
-    return GetModuleHandleW(PelmoraDll::defaultPath().c_str()) != nullptr;
-}
 
 // Whether the session got the DLL's own line about the missing bus library.
 bool SessionGotTheNoClientLine(const TraceCallRecorder& recorder) {
@@ -52,21 +47,21 @@ protected:
         RegisteredServer::SetUp();
         ASSERT_EQ(INVALID_FILE_ATTRIBUTES,
                   GetFileAttributesW((BusLibraryPlacement::executableFolder() + L"EventRelay.dll").c_str()));
-        ASSERT_FALSE(pelmoraMapped()) << "held by someone else, the DLL would not really be unloaded";
+        ASSERT_FALSE(PelmoraDll::mapped()) << "held by someone else, the DLL would not really be unloaded";
     }
 
     // Two reports without a bus library, each logging why no client was made: the first
     // registers the provider, the second's lines go to the session enabled between them.
     static void ReportAroundASessionStart(IHxClientAnalytics& analytics, TraceCallRecorder& recorder) {
-        ASSERT_EQ(S_OK, reportThroughInterface(analytics, event));
+        ASSERT_EQ(S_OK, reportThroughInterface(analytics, sampleEvent));
         ASSERT_EQ(1u, recorder.Registrations().size()) << "the report's log lines registered no provider";
         ASSERT_EQ(0u, recorder.EnableSession(1));
-        ASSERT_EQ(S_OK, reportThroughInterface(analytics, event));
+        ASSERT_EQ(S_OK, reportThroughInterface(analytics, sampleEvent));
         EXPECT_TRUE(SessionGotTheNoClientLine(recorder));
     }
 
     static void ExpectUnregisteredBeforeTheCodeWent(const TraceCallRecorder& recorder) {
-        EXPECT_FALSE(pelmoraMapped());
+        EXPECT_FALSE(PelmoraDll::mapped());
         const auto registrations = recorder.Registrations();
         ASSERT_EQ(1u, registrations.size());
         EXPECT_TRUE(IsEqualGUID(providerId, registrations[0].provider));

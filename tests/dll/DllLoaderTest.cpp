@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Logging/LogLevels.h"
+#include "RefusingDllAPI.h"
 #include "TestLibrary.h"
 #include "support/CapturingLogger.h"
 #include "support/LogLine.h"
@@ -19,13 +20,9 @@ using namespace Corvane;
 using PelmoraTests::CapturingLogger;
 using PelmoraTests::isMapped;
 using PelmoraTests::LogLine;
+using PelmoraTests::RefusingDllAPI;
 using PelmoraTests::testLibraryName;
 using PelmoraTests::testLibraryPath;
-
-class RefusingDllAPI : public DllAPI {
-public:
-    bool isTrustedFile(const std::wstring&, HANDLE) override { return false; }
-};
 
 class CountingDllAPI : public DllAPI {
 public:

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Logging/LogLevels.h"
+#include "RefusingDllAPI.h"
 #include "TestLibrary.h"
 #include "status/ModuleException.h"
 #include "support/BlockListEntry.h"
@@ -24,6 +25,7 @@ using namespace ETWLogging;
 using PelmoraTests::BlockListEntry;
 using PelmoraTests::isMapped;
 using PelmoraTests::LogLine;
+using PelmoraTests::RefusingDllAPI;
 using Lines = std::vector<LogLine>;
 
 constexpr const wchar_t* source = L"dll\\SharedLibrary";
@@ -69,11 +71,6 @@ Lines importFailureLines(const std::wstring& name) {
          L"Failed to import functions from library: " + name + L". Throwing ModuleException."},
     };
 }
-
-class RefusingDllAPI : public DllAPI {
-public:
-    bool isTrustedFile(const std::wstring&, HANDLE) override { return false; }
-};
 
 class FailingPathHelpers : public PathHelpers {
 public:

@@ -71,6 +71,16 @@ if [ ! -f "$newer" ]; then
     exit 1
 fi
 
+# 0. By default the development bus stays out.
+msiexec "default install" /i "$(windows_path "$package")"
+snapshot default
+expect_equal "the server's file, by default" "$([ -f "$installed_dll" ] && echo there)" there
+expect_equal "the bus library's file, by default" "$([ -e "$installed_bus" ] && echo there)" ""
+expect_equal "the install folder value, by default" "$(changes "$halvex" clean default)" ""
+msiexec "removal of the default install" /x "$(windows_path "$package")"
+snapshot default-removed
+expect_equal "left by the default install" "$(changes 'Software\Classes\' clean default-removed)" ""
+
 # 1. A quiet install with the development bus.
 msiexec "install" /i "$(windows_path "$package")" ADDLOCAL=ALL
 snapshot installed
