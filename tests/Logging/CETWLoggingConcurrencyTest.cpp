@@ -10,6 +10,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -208,7 +209,7 @@ protected:
     CETWLogging logger{api};
     char sessionBuffers[2] = {};
     const std::vector<std::wstring> bodies = Bodies();
-    int threadIds[LOGGING_THREADS] = {};
+    std::atomic<int> threadIds[LOGGING_THREADS] = {};
     std::atomic<int> messagesLogged{0};
     std::atomic<bool> sessionsDone{false};
     std::atomic<int> failedRequests{0};
@@ -216,23 +217,28 @@ protected:
 
 TEST_F(CETWLoggingConcurrency, EveryEventIsWholeWhileSessionsComeAndGo) {
     const std::map<std::wstring, Sent> texts = TextsSent();
-
-    RunAll();
-
-    EXPECT_EQ(0, failedRequests.load());
+    // Checked as they are sent: the run is long, and its events would not all fit in memory.
+    std::mutex checked;
     std::map<TRACEHANDLE, int> perSession;
+    int events = 0;
     int faults = 0;
-    for (const auto& event : api->events) {
-        ++perSession[event.session];
+    api->onEvent = [&](const FakeTraceApi::Event& event) {
         std::string fault = HeaderFault(event);
         if (fault.empty()) {
             fault = RecordFault(event, texts);
         }
+        const std::lock_guard<std::mutex> lock(checked);
+        ++events;
+        ++perSession[event.session];
         if (!fault.empty() && ++faults <= 5) {
-            ADD_FAILURE() << "event " << (&event - api->events.data()) << ": " << fault;
+            ADD_FAILURE() << "event " << events << ": " << fault;
         }
-    }
-    EXPECT_EQ(0, faults) << "of " << api->events.size() << " events";
+    };
+
+    RunAll();
+
+    EXPECT_EQ(0, failedRequests.load());
+    EXPECT_EQ(0, faults) << "of " << events << " events";
     // Both sessions got events; between changes an event may still leave without a session.
     EXPECT_GT(perSession[Handle(0)], 0);
     EXPECT_GT(perSession[Handle(1)], 0);

@@ -50,8 +50,12 @@ ULONG FakeTraceApi::TraceEvent(TRACEHANDLE session, EVENT_TRACE_HEADER* header) 
     const auto* payload = reinterpret_cast<const BYTE*>(data->DataPtr);
     Event event{session, std::vector<BYTE>(bytes, bytes + 64),
                 std::vector<BYTE>(payload, payload + data->Length)};
-    std::lock_guard<std::mutex> lock(mutex_);
-    events.push_back(std::move(event));
+    if (onEvent) {
+        onEvent(event);
+    } else {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events.push_back(std::move(event));
+    }
     return session == 0 ? ERROR_INVALID_HANDLE : 0;
 }
 

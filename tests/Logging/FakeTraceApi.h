@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -41,7 +42,10 @@ public:
     std::vector<TRACEHANDLE> unregistered;
     std::map<TRACEHANDLE, UCHAR> levels;
     std::map<TRACEHANDLE, ULONG> flags;
+    // Every event in the order sent, unless onEvent is set: then each is handed to it instead,
+    // on the sending thread, and none is kept (a long run would not fit a 32-bit process).
     std::vector<Event> events;
+    std::function<void(const Event&)> onEvent;
 
 private:
     std::mutex mutex_;
