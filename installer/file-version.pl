@@ -6,7 +6,11 @@
 use strict;
 use warnings;
 
-my $set = @ARGV && $ARGV[0] eq '--set' ? (shift @ARGV, shift @ARGV)[1] : undef;
+my $set;
+if (@ARGV && $ARGV[0] eq '--set') {
+    shift @ARGV;
+    $set = shift @ARGV;
+}
 die "usage: file-version.pl [--set A.B.C.D] FILE\n" unless @ARGV == 1;
 my $path = $ARGV[0];
 

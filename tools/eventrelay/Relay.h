@@ -11,7 +11,7 @@
 #include "RelayItem.h"
 #include "ReplyTable.h"
 #include "SlimCondition.h"
-#include "SlimLock.h"
+#include "utils/SlimLock.h"
 #include "SubscriptionTable.h"
 #include "businterface/BusLibraryInterface.h"
 
@@ -72,7 +72,7 @@ private:
     // would wait on a winpthreads condition whenever two threads made the first call at once.
     static Relay instance_;
 
-    SlimLock mutex_;
+    Vornix::SlimLock mutex_;
     SlimCondition workArrived_;
     SlimCondition callbackFinished_;
 

@@ -5,14 +5,14 @@
 #include <windows.h>
 
 #include "PendingReply.h"
-#include "SlimLock.h"
+#include "utils/SlimLock.h"
 
 namespace EventRelay {
 
 // A condition variable over a SlimLock; like the lock, it owns no kernel object.
 class SlimCondition {
 public:
-    using Lock = std::unique_lock<SlimLock>;
+    using Lock = std::unique_lock<Vornix::SlimLock>;
 
     SlimCondition() = default;
     SlimCondition(const SlimCondition&) = delete;
