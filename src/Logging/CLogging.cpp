@@ -19,7 +19,6 @@ namespace {
 
 // Messages of the printf forms are cut to fit.
 constexpr std::size_t FORMATTED_MESSAGE_CHARS = 4160;
-constexpr const wchar_t* MUTEX_SUFFIX = L"CAD0E02E86CD4436B6318C111B9092AC";
 // Reported when the application-data folder had to be cut to fit the caller's buffer.
 constexpr DWORD ERROR_ROOT_FOLDER_CUT = 80;
 
@@ -117,11 +116,7 @@ DWORD CLogging::Initialise(const wchar_t* group, HMODULE module, const wchar_t* 
 // Created once and kept: the name depends only on the executable, and another thread may be
 // waiting on the handle.
 DWORD CLogging::CreateMutexOnce() {
-    wchar_t name[MAX_PATH];
-    if (std::swprintf(name, MAX_PATH, L"%ls_%ls", executableBaseName_.c_str(), MUTEX_SUFFIX) < 0) {
-        return ERROR_FILENAME_EXCED_RANGE;
-    }
-    mutex_.reset(CreateMutexW(nullptr, FALSE, name));
+    mutex_.reset(CreateMutexW(nullptr, FALSE, LogFileLayout::MutexName(executableBaseName_).c_str()));
     return mutex_ ? ERROR_SUCCESS : GetLastError();
 }
 

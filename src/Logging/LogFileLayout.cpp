@@ -11,6 +11,17 @@ namespace ETWLogging {
 namespace {
 const wchar_t* const logRootBelowProgramData = L"\\Halvex\\HXLOGS\\";
 const wchar_t* const iniName = L"log.ini";
+const wchar_t* const mutexSuffix = L"_CAD0E02E86CD4436B6318C111B9092AC";
+
+// Invariant, so that every process maps a name the same way whatever its locale.
+std::wstring LowerCase(const std::wstring& text) {
+    std::wstring lower(text);
+    if (!lower.empty()) {
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, text.c_str(), static_cast<int>(text.size()),
+                      lower.data(), static_cast<int>(lower.size()), nullptr, nullptr, 0);
+    }
+    return lower;
+}
 
 // The shell answers in HRESULTs; the logging layer speaks Windows error numbers.
 DWORD ErrorNumberOf(HRESULT result) {
@@ -42,6 +53,10 @@ std::wstring LogFileLayout::NumberedFile(const std::wstring& stem, unsigned inde
     wchar_t number[16];
     std::swprintf(number, 16, L"%03u", index);
     return stem + number + L".log";
+}
+
+std::wstring LogFileLayout::MutexName(const std::wstring& executableBaseName) {
+    return LowerCase(executableBaseName) + mutexSuffix;
 }
 
 DWORD LogFileLayout::ProgramDataFolder(std::wstring& folder) {

@@ -29,6 +29,10 @@ public:
                                  const wchar_t* host);
     // The stem, the index in at least three digits, ".log".
     static std::wstring NumberedFile(const std::wstring& stem, unsigned index);
+    // The session-wide mutex that every writer of one executable's log folder holds:
+    // "<exe>_CAD0E02E86CD4436B6318C111B9092AC" with the base name lower-cased, because file
+    // names are not case-sensitive and mutex names are ("HXREPORT" writes hxreport's files).
+    static std::wstring MutexName(const std::wstring& executableBaseName);
 
     const std::wstring& LogFolder() const { return logFolder_; }
     // The "log.ini" of this executable's folder, which also keeps the index written last.

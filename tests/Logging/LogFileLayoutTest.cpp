@@ -51,4 +51,23 @@ TEST(LogFileLayout, RootFolderLiesBelowTheCommonApplicationDataFolder) {
     EXPECT_EQ(L"C:\\ProgramData\\Halvex\\HXLOGS\\log.ini", LogFileLayout::RootIniPath(folder));
 }
 
+// One mutex for every spelling of one executable's name, since they all write the same files;
+// the usual lower-case names keep the name they always had.
+TEST(LogFileLayout, MutexNameIsTheSameForEverySpellingOfTheExecutable) {
+    const struct {
+        const wchar_t* baseName;
+        const wchar_t* mutex;
+    } cases[] = {
+        {L"dllhost", L"dllhost_CAD0E02E86CD4436B6318C111B9092AC"},
+        {L"hxreport", L"hxreport_CAD0E02E86CD4436B6318C111B9092AC"},
+        {L"HXREPORT", L"hxreport_CAD0E02E86CD4436B6318C111B9092AC"},
+        {L"HxReport", L"hxreport_CAD0E02E86CD4436B6318C111B9092AC"},
+        {L"\u00C4PP", L"\u00E4pp_CAD0E02E86CD4436B6318C111B9092AC"},
+        {L"", L"_CAD0E02E86CD4436B6318C111B9092AC"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.mutex, LogFileLayout::MutexName(c.baseName)) << testing::PrintToString(std::wstring(c.baseName));
+    }
+}
+
 } // namespace
