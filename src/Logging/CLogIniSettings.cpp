@@ -4,9 +4,9 @@
 #include <new>
 
 #include "Logging/LogFileDefaults.h"
+#include "Logging/LogIniFile.h"
 #include "Logging/LogIniSetting.h"
 #include "utils/CObfuscatedIniReader.h"
-#include "utils/FileSystemHelpers.h"
 
 namespace ETWLogging {
 
@@ -56,15 +56,28 @@ std::optional<DWORD> Determine(const LogIniSetting& rule, CObfuscatedIniReader& 
 
 } // namespace
 
+// An oversized file is not loaded: the reader then has no values and writes nowhere.
+void CLogIniSettings::Load(CObfuscatedIniReader& reader, const std::wstring& path, LogIniFile::State state) {
+    if (state == LogIniFile::State::Oversized) {
+        if (ignoredFile.empty()) {
+            ignoredFile = path;
+        }
+        return;
+    }
+    reader.Load(path);
+}
+
 DWORD CLogIniSettings::Read(const std::wstring& perLogIniPath, const std::wstring& globalIniPath) noexcept {
-    if (!Vornix::fileExists(perLogIniPath.c_str()) && !Vornix::fileExists(globalIniPath.c_str())) {
+    const LogIniFile::State perLogState = LogIniFile::Examine(perLogIniPath);
+    const LogIniFile::State globalState = LogIniFile::Examine(globalIniPath);
+    if (perLogState == LogIniFile::State::Missing && globalState == LogIniFile::State::Missing) {
         return ERROR_SUCCESS;
     }
     try {
         CObfuscatedIniReader perLog(CObfuscatedIniReader::MODE_SCRAMBLED_ONLY);
         CObfuscatedIniReader global(CObfuscatedIniReader::MODE_SCRAMBLED_ONLY);
-        perLog.Load(perLogIniPath);
-        global.Load(globalIniPath);
+        Load(perLog, perLogIniPath, perLogState);
+        Load(global, globalIniPath, globalState);
         for (std::size_t i = 0; i < LogIniSetting::All().size(); ++i) {
             this->*targets[i] = Determine(LogIniSetting::All()[i], perLog, global);
         }

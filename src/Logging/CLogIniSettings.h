@@ -5,6 +5,12 @@
 
 #include <windows.h>
 
+#include "Logging/LogIniFile.h"
+
+namespace Vornix {
+class CObfuscatedIniReader;
+}
+
 namespace ETWLogging {
 
 // The file logger's settings from section "Config" of its two "log.ini" files: the
@@ -13,7 +19,7 @@ namespace ETWLogging {
 // alone. Read once when the logger is initialised.
 class CLogIniSettings {
 public:
-    // 0, or 14 when memory runs out (the settings read so far stay).
+    // 0, or 14 when memory runs out (the settings read so far stay). An empty path: no file.
     DWORD Read(const std::wstring& perLogIniPath, const std::wstring& globalIniPath) noexcept;
 
     // Empty: leave the logger's own value.
@@ -22,6 +28,11 @@ public:
     std::optional<DWORD> maxEntries;
     std::optional<DWORD> severity;
     std::optional<DWORD> options;
+    // A file that was too large to be read (LogIniFile), or empty.
+    std::wstring ignoredFile;
+
+private:
+    void Load(Vornix::CObfuscatedIniReader& reader, const std::wstring& path, LogIniFile::State state);
 };
 
 } // namespace ETWLogging

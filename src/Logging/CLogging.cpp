@@ -11,6 +11,7 @@
 #include "Logging/LogFileLayout.h"
 #include "Logging/LogFormat.h"
 #include "Logging/LogLevels.h"
+#include "Logging/PlainLogPath.h"
 #include "utils/FileSystemHelpers.h"
 
 namespace ETWLogging {
@@ -42,6 +43,22 @@ DWORD ModulePath(HMODULE module, wchar_t (&path)[MAX_PATH]) {
 
 bool IsGivenButEmpty(const wchar_t* text) {
     return text != nullptr && *text == L'\0';
+}
+
+// The lines the logger writes about its own log.
+constexpr const wchar_t* NOTICE_SOURCE = L"Logging\\CLogging";
+constexpr const wchar_t* NOTICE_FUNCTION = L"ETWLogging::CLogging::Log";
+constexpr const wchar_t* DROPPED_LINES = L"%lu lines were dropped while the log was busy.";
+constexpr const wchar_t* OVERSIZED_INI = L"%ls is larger than %lu bytes and is not read; its values count as absent.";
+constexpr const wchar_t* REFUSED_LINK = L"Nothing is written to %ls: it is a link or not a plain file.";
+
+std::wstring Formatted(const wchar_t* format, ...) {
+    wchar_t text[FORMATTED_MESSAGE_CHARS];
+    va_list args;
+    va_start(args, format);
+    FormatBounded(text, FORMATTED_MESSAGE_CHARS, format, args);
+    va_end(args);
+    return text;
 }
 
 } // namespace
@@ -90,9 +107,15 @@ DWORD CLogging::Initialise(const wchar_t* group, HMODULE module, const wchar_t* 
         if (const DWORD error = CreateMutexOnce()) {
             return error;
         }
-        // The settings files are shared with the other processes' rotation.
-        if (const DWORD error = AcquireMutex(owned)) {
-            return error;
+        // The settings files are shared with the other processes' rotation. A mutex held
+        // elsewhere must not leave the process without a logger: the settings wait for the
+        // first line that gets it.
+        const DWORD waited = AcquireMutex(owned);
+        if (waited == ERROR_TIMEOUT) {
+            StartBusyWindow();
+            settingsPending_ = true;
+        } else if (waited != ERROR_SUCCESS) {
+            return waited;
         }
     }
     wchar_t modulePath[MAX_PATH];
@@ -103,11 +126,11 @@ DWORD CLogging::Initialise(const wchar_t* group, HMODULE module, const wchar_t* 
     if (const DWORD error = BuildPaths()) {
         return error;
     }
-    CLogIniSettings settings;
-    if (const DWORD error = settings.Read(perLogIniPath_, globalIniPath_)) {
-        return error;
+    if (!settingsPending_) {
+        if (const DWORD error = ReadSettings()) {
+            return error;
+        }
     }
-    Apply(settings);
     processId_ = GetCurrentProcessId();
     initialized_ = true;
     return ERROR_SUCCESS;
@@ -125,12 +148,27 @@ DWORD CLogging::BuildPaths() {
     if (const DWORD error = GetLogRootFolder(programData, MAX_PATH)) {
         return error;
     }
-    const std::wstring root = LogFileLayout::RootBelow(programData);
-    const LogFileLayout layout(root, group_.empty() ? nullptr : group_.c_str(), executableBaseName_,
+    rootFolder_ = LogFileLayout::RootBelow(programData);
+    const LogFileLayout layout(rootFolder_, group_.empty() ? nullptr : group_.c_str(), executableBaseName_,
                                host_.c_str());
     logFolder_ = layout.LogFolder();
     perLogIniPath_ = layout.PerExecutableIniPath();
-    globalIniPath_ = LogFileLayout::RootIniPath(root);
+    globalIniPath_ = LogFileLayout::RootIniPath(rootFolder_);
+    return ERROR_SUCCESS;
+}
+
+// A per-executable folder that is a link is not ours to read, nor to put defaults back into.
+DWORD CLogging::ReadSettings() {
+    std::wstring refused;
+    const bool plain = PlainLogPath(rootFolder_, logFolder_).CheckFolders(refused) == ERROR_SUCCESS;
+    CLogIniSettings settings;
+    if (const DWORD error = settings.Read(plain ? perLogIniPath_ : std::wstring(), globalIniPath_)) {
+        return error;
+    }
+    Apply(settings);
+    if (oversizedIni_.empty()) {
+        oversizedIni_ = settings.ignoredFile;
+    }
     return ERROR_SUCCESS;
 }
 
@@ -160,8 +198,10 @@ void CLogging::Reset() {
     componentName_.clear();
     processId_ = 0;
     host_.clear();
+    rootFolder_.clear();
     logFolder_.clear();
     file_.reset();
+    settingsPending_ = false;
     globalIniPath_.clear();
     perLogIniPath_.clear();
     firstWriteCheck_ = FolderCheck::Create;
@@ -174,8 +214,8 @@ void CLogging::Reset() {
 
 // An abandoned mutex is ours all the same: its owner died, but every line is written whole
 // before the file is closed, so nothing half-written is left behind.
-DWORD CLogging::AcquireMutex(Vornix::UniqueMutexOwnership& owned) const {
-    switch (WaitForSingleObject(mutex_.get(), MUTEX_WAIT_MS)) {
+DWORD CLogging::AcquireMutex(Vornix::UniqueMutexOwnership& owned, DWORD waitMs) const {
+    switch (WaitForSingleObject(mutex_.get(), waitMs)) {
     case WAIT_OBJECT_0:
     case WAIT_ABANDONED:
         owned.reset(mutex_.get());
@@ -187,6 +227,23 @@ DWORD CLogging::AcquireMutex(Vornix::UniqueMutexOwnership& owned) const {
     default:
         return ERROR_INVALID_HANDLE;
     }
+}
+
+// One call waits at most once; while the log is busy, lines only try.
+DWORD CLogging::AcquireForLine(Vornix::UniqueMutexOwnership& owned) {
+    const bool busy = GetTickCount64() < busyUntil_.load();
+    const DWORD error = AcquireMutex(owned, busy ? 0 : MUTEX_WAIT_MS);
+    if (error == ERROR_TIMEOUT) {
+        if (!busy) {
+            StartBusyWindow();
+        }
+        ++droppedLines_;
+    }
+    return error;
+}
+
+void CLogging::StartBusyWindow() {
+    busyUntil_ = GetTickCount64() + BUSY_LOG_MS;
 }
 
 DWORD CLogging::Prepare() {
@@ -222,30 +279,98 @@ DWORD CLogging::Log(const wchar_t* file, const wchar_t* function, int line, DWOR
         return LOG_ERROR_NOT_INITIALIZED;
     }
     Vornix::UniqueMutexOwnership owned;
-    if (const DWORD error = AcquireMutex(owned)) {
+    if (const DWORD error = AcquireForLine(owned)) {
         return error;
     }
     // Not initialised, there is no folder to check: the check must not switch the logger off.
     if (!initialized_) {
         return LOG_ERROR_NOT_INITIALIZED;
     }
-    return Write(file, function, line, level, message);
+    try {
+        return Write(file, function, line, level, message);
+    } catch (const std::bad_alloc&) {
+        file_.reset();
+        return ERROR_OUTOFMEMORY;
+    }
 }
 
 DWORD CLogging::Write(const wchar_t* file, const wchar_t* function, int line, DWORD level,
                       const wchar_t* message) {
+    if (const DWORD error = CheckFoldersBeforeCreating()) {
+        return error;
+    }
     if (!PassFirstWriteCheck() || message == nullptr || *message == L'\0') {
         return ERROR_INVALID_PARAMETER;
     }
+    if (settingsPending_) {
+        settingsPending_ = false;
+        ReadSettings();
+    }
     // Open only while this call writes; one already open belongs to a write under way.
-    const DWORD opened = CLogFileRing(logFolder_, executableBaseName_, host_, perLogIniPath_)
-                             .Open(maxSize_, maxEntries_, file_);
+    CLogFileRing ring(rootFolder_, logFolder_, executableBaseName_, host_, perLogIniPath_);
+    const DWORD opened = ring.Open(maxSize_, maxEntries_, file_);
+    NoteRing(ring);
     if (opened != ERROR_SUCCESS) {
         return opened;
     }
+    WriteNotices();
     const DWORD result = AppendLine(file, function, line, level, message);
     file_.reset();
     return result;
+}
+
+// Nothing is created inside a folder that is a link.
+DWORD CLogging::CheckFoldersBeforeCreating() {
+    if (firstWriteCheck_ != FolderCheck::Create) {
+        return ERROR_SUCCESS;
+    }
+    std::wstring refused;
+    const DWORD error = PlainLogPath(rootFolder_, logFolder_).CheckFolders(refused);
+    if (error == ERROR_ACCESS_DENIED) {
+        ReportRefused(refused);
+    }
+    return error;
+}
+
+void CLogging::NoteRing(const CLogFileRing& ring) {
+    if (ring.IniOversized() && oversizedIni_.empty()) {
+        oversizedIni_ = perLogIniPath_;
+    }
+    if (!ring.Refused().empty()) {
+        ReportRefused(ring.Refused());
+    }
+}
+
+// What the log should say about itself goes before the line that is written now.
+void CLogging::WriteNotices() {
+    if (!oversizedIni_.empty() && !oversizedIniSaid_) {
+        oversizedIniSaid_ = true;
+        AppendNotice(LOG_LEVEL_WARNING, Formatted(OVERSIZED_INI, oversizedIni_.c_str(), LOG_INI_MAX_BYTES));
+    }
+    const DWORD dropped = droppedLines_.exchange(0);
+    if (dropped != 0 && AppendNotice(LOG_LEVEL_WARNING, Formatted(DROPPED_LINES, dropped)) != ERROR_SUCCESS) {
+        droppedLines_ += dropped;
+    }
+}
+
+DWORD CLogging::AppendNotice(DWORD level, const std::wstring& message) {
+    return AppendLine(NOTICE_SOURCE, NOTICE_FUNCTION, __LINE__, level, message.c_str());
+}
+
+// The log itself cannot carry this, so the debugger output does, once per process.
+void CLogging::ReportRefused(const std::wstring& path) {
+    if (refusalSaid_) {
+        return;
+    }
+    refusalSaid_ = true;
+    const std::wstring message = Formatted(REFUSED_LINK, path.c_str());
+    const LogLineSource source{componentName_.c_str(), processId_, options_, environment_.get()};
+    DWORD byteSize = 0;
+    std::unique_ptr<wchar_t[]> text;
+    if (FormatLine(source, NOTICE_SOURCE, NOTICE_FUNCTION, __LINE__, LOG_LEVEL_ERROR, message.c_str(), &byteSize,
+                   &text) == ERROR_SUCCESS) {
+        OutputDebugStringW(text.get());
+    }
 }
 
 DWORD CLogging::AppendLine(const wchar_t* file, const wchar_t* function, int line, DWORD level,
@@ -257,14 +382,7 @@ DWORD CLogging::AppendLine(const wchar_t* file, const wchar_t* function, int lin
     if (const DWORD error = FormatLine(source, file, function, line, level, message, &byteSize, &text)) {
         return error;
     }
-    const DWORD bytes = byteSize - sizeof(wchar_t);
-    DWORD written = 0;
-    DWORD result = ERROR_SUCCESS;
-    if (!WriteFile(file_.get(), text.get(), bytes, &written, nullptr)) {
-        result = GetLastError();
-    } else if (written != bytes) {
-        result = ERROR_DISK_FULL;
-    }
+    const DWORD result = CLogFileRing::AppendWhole(file_.get(), text.get(), byteSize - sizeof(wchar_t));
     if ((options & LOG_OPTION_DEBUGGER) != 0 && text[0] != L'\0') {
         OutputDebugStringW(text.get());
     }

@@ -14,6 +14,7 @@
 
 namespace ETWLogging {
 
+class CLogFileRing;
 class CLogIniSettings;
 
 // The file logger: one line per Log call appended to a small ring of numbered UTF-16 files
@@ -24,6 +25,9 @@ class CLogging : public CLoggingIf {
 public:
     // Longest wait for the executable's log mutex; then the call gives up with 1460.
     static constexpr DWORD MUTEX_WAIT_MS = 7000;
+    // After a wait for the mutex timed out, lines for this long only try to take it, and are
+    // dropped (and counted) when it is still held: a host never waits again and again.
+    static constexpr ULONGLONG BUSY_LOG_MS = 60000;
     // Severity after the log folder turned out impossible to create: no level passes.
     static constexpr DWORD SEVERITY_OFF = 10000;
 
@@ -70,7 +74,15 @@ public:
 private:
     enum class FolderCheck { Create, Passed, Failed };
 
-    DWORD AcquireMutex(Vornix::UniqueMutexOwnership& owned) const;
+    DWORD AcquireMutex(Vornix::UniqueMutexOwnership& owned, DWORD waitMs = MUTEX_WAIT_MS) const;
+    DWORD AcquireForLine(Vornix::UniqueMutexOwnership& owned);
+    void StartBusyWindow();
+    DWORD ReadSettings();
+    DWORD CheckFoldersBeforeCreating();
+    void NoteRing(const CLogFileRing& ring);
+    void WriteNotices();
+    DWORD AppendNotice(DWORD level, const std::wstring& message);
+    void ReportRefused(const std::wstring& path);
     DWORD Initialise(const wchar_t* group, HMODULE module, const wchar_t* host,
                      Vornix::UniqueMutexOwnership& owned);
     DWORD CreateMutexOnce();
@@ -94,11 +106,21 @@ private:
     std::wstring componentName_;
     DWORD processId_ = 0;
     std::wstring host_;
+    std::wstring rootFolder_;
     std::wstring logFolder_;
     Vornix::UniqueFileHandle file_;
     std::wstring globalIniPath_;
     std::wstring perLogIniPath_;
     FolderCheck firstWriteCheck_ = FolderCheck::Create;
+    // Init could not take the mutex: the first line that does reads the settings.
+    bool settingsPending_ = false;
+    // Said once per process, in the log or, for a refused link, to the debugger.
+    std::wstring oversizedIni_;
+    bool oversizedIniSaid_ = false;
+    bool refusalSaid_ = false;
+
+    std::atomic<ULONGLONG> busyUntil_{0};
+    std::atomic<DWORD> droppedLines_{0};
 
     std::atomic<LONG> referenceCount_{0};
     Vornix::UniqueHandle mutex_;

@@ -21,5 +21,7 @@ constexpr DWORD LOG_FILE_DEFAULT_OPTIONS = LOG_OPTIONS_DEFAULT;
 // Where the settings and the rotation state live in "log.ini".
 constexpr const wchar_t* LOG_INI_SECTION = L"Config";
 constexpr const wchar_t* LOG_INI_LAST_INDEX = L"LastLogIdx";
+// Far more than any settings file holds; a larger "log.ini" is neither read nor written.
+constexpr DWORD LOG_INI_MAX_BYTES = 64 * 1024;
 
 } // namespace ETWLogging

@@ -1,6 +1,7 @@
 #include "Logging/CLogging.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +98,14 @@ const std::wstring byteOrderMark = L"\xFEFF";
 
 std::wstring errorLine(const std::wstring& message) {
     return L"12/31/2024 11:59:07 PM$ -- (Error)$ [logging_tests.e]$ " + message + L"\r\n";
+}
+
+std::wstring warningLine(const std::wstring& message) {
+    return L"12/31/2024 11:59:07 PM$ -- (Warning)$ [logging_tests.e]$ " + message + L"\r\n";
+}
+
+ULONGLONG elapsedMsSince(ULONGLONG start) {
+    return GetTickCount64() - start;
 }
 
 // The log folders and files of one test, below its own scratch folder.
@@ -256,6 +265,7 @@ TEST(CLoggingRotation, WhichFileTheNextLineGoesTo) {
     struct File {
         int index;
         std::size_t size;
+        int hoursOld = 0; // the ring's order shows in the files' write times
     };
     const struct {
         const char* what;
@@ -269,7 +279,12 @@ TEST(CLoggingRotation, WhichFileTheNextLineGoesTo) {
         {"one byte below the limit", std::nullopt, {{0, MAX_SIZE - 1}}, 0, false, std::nullopt},
         {"exactly the limit", std::nullopt, {{0, MAX_SIZE}}, 1, true, 1},
         {"the stored index", 1, {{0, MAX_SIZE}, {1, 100}}, 1, false, 1},
-        {"the next one exists already", 0, {{0, MAX_SIZE}, {1, 100}}, 1, true, 1},
+        {"the next one exists already", 0, {{0, MAX_SIZE, 1}, {1, 100, 2}}, 1, true, 1},
+        // A next file newer than the full one is where writing went on: the stored index lags
+        // (it could not be stored, or was put back), and emptying would lose the newest lines.
+        {"a newer next one, the stored index lagging", 0, {{0, MAX_SIZE, 2}, {1, 100, 1}}, 1, false, 0},
+        {"a newer next one, no index stored", std::nullopt, {{0, MAX_SIZE, 2}, {1, 100, 1}}, 1, false, std::nullopt},
+        {"newer ones followed round the ring", 0, {{0, MAX_SIZE, 3}, {1, MAX_SIZE, 2}, {2, 100, 1}}, 2, false, 0},
         {"wrap from 002 to 000", 2, {{0, MAX_SIZE}, {1, MAX_SIZE}, {2, MAX_SIZE}}, 0, true, 0},
         {"stored index beyond the ring", 7, {{0, 100}, {7, 100}}, 0, true, 0},
         {"negative stored index", -1, {{0, 100}}, 0, true, 0},
@@ -282,6 +297,9 @@ TEST(CLoggingRotation, WhichFileTheNextLineGoesTo) {
         }
         for (const File& file : c.existing) {
             writeFileOfSize(place.logFile(file.index), file.size);
+            const std::filesystem::path path(place.logFile(file.index));
+            std::filesystem::last_write_time(path,
+                                             std::filesystem::last_write_time(path) - std::chrono::hours(file.hoursOld));
         }
         CLogging logger(place.shell, place.environment);
         ASSERT_EQ(0u, logger.Init(L"_no_group", nullptr, L"_no_host", nullptr));
@@ -456,16 +474,47 @@ private:
     UniqueHandle process_;
 };
 
-TEST_F(CLoggingTest, AWriteGivesUpWhenAnotherProcessKeepsTheMutex) {
+// A host must not stall behind another process's mutex: one wait per call at most, then
+// lines are counted as dropped without waiting, and the next line written says how many.
+TEST_F(CLoggingTest, AHeldMutexCostsOneWaitThenLinesAreDroppedAndCounted) {
     init();
     MutexHolderProcess holder(false);
     ASSERT_TRUE(holder.WaitUntilHeld());
+    const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(ERROR_TIMEOUT_GIVEN_UP, logError(L"dropped"));
+    EXPECT_LT(elapsedMsSince(start), 7500u) << "one wait of at most 7 s";
+    const ULONGLONG busy = GetTickCount64();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ERROR_TIMEOUT_GIVEN_UP, logError(L"dropped"));
+    }
+    EXPECT_LT(elapsedMsSince(busy), 2000u) << "no more waiting while the log is busy";
     EXPECT_TRUE(scratch.entries().empty()) << "nothing done without the mutex";
     holder.Release();
     EXPECT_EQ(0u, holder.ExitCode());
     EXPECT_EQ(0u, logError(L"written"));
-    EXPECT_EQ(byteOrderMark + errorLine(L"written"), readLog(logFile(0)));
+    EXPECT_EQ(0u, logError(L"again"));
+    EXPECT_EQ(byteOrderMark + warningLine(L"5 lines were dropped while the log was busy.") + errorLine(L"written") +
+                  errorLine(L"again"),
+              readLog(logFile(0)));
+}
+
+// Init reads the settings under the mutex; a held one must not leave the process without a
+// logger, nor make the first line wait a second time.
+TEST_F(CLoggingTest, InitWithTheMutexHeldSucceedsAndReadsTheSettingsAtTheFirstLineWritten) {
+    storeIni(perLogIni, L"Severity", 1);
+    MutexHolderProcess holder(false);
+    ASSERT_TRUE(holder.WaitUntilHeld());
+    const ULONGLONG start = GetTickCount64();
+    init();
+    EXPECT_EQ(ERROR_TIMEOUT_GIVEN_UP, logError(L"dropped"));
+    EXPECT_LT(elapsedMsSince(start), 7500u) << "Init and the first line wait once together";
+    EXPECT_FALSE(logger.IsLevelEnabled(1)) << "settings not read yet";
+    holder.Release();
+    EXPECT_EQ(0u, holder.ExitCode());
+    EXPECT_EQ(0u, logError(L"written"));
+    EXPECT_TRUE(logger.IsLevelEnabled(1)) << "settings read with the first line written";
+    EXPECT_EQ(byteOrderMark + warningLine(L"1 lines were dropped while the log was busy.") + errorLine(L"written"),
+              readLog(logFile(0)));
 }
 
 TEST_F(CLoggingTest, AnAbandonedMutexCountsAsObtained) {
@@ -478,6 +527,43 @@ TEST_F(CLoggingTest, AnAbandonedMutexCountsAsObtained) {
     // ... and given back afterwards.
     MutexHolderProcess next(false);
     EXPECT_TRUE(next.WaitUntilHeld());
+}
+
+// A file left empty (its mark could not be written on a full disk), or with half a mark, gets
+// the mark before its first line.
+TEST_F(CLoggingTest, AnEmptyFileGetsItsByteOrderMarkBeforeTheFirstLine) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}}) {
+        writeFileOfSize(logFile(0), size);
+        init();
+        EXPECT_EQ(0u, logError(L"m"));
+        EXPECT_EQ(byteOrderMark + errorLine(L"m"), readLog(logFile(0))) << size << " bytes before";
+        ASSERT_EQ(0u, logger.Uninit());
+    }
+}
+
+// Every line reads the per-executable "log.ini"; one padded far beyond a settings file is not
+// read at all, said once, and not written to.
+TEST_F(CLoggingTest, AnOversizedLogIniIsNeitherReadNorWrittenAndSaidOnce) {
+    storeIni(perLogIni, L"Severity", 1);
+    storeIni(perLogIni, L"LastLogIdx", 1);
+    {
+        std::ofstream padding(std::filesystem::path(perLogIni), std::ios::binary | std::ios::app);
+        padding << "[Padding]\r\n";
+        for (int i = 0; i < 4000; ++i) {
+            padding << "entry" << i << "=some value that nobody reads\r\n";
+        }
+    }
+    const std::string before = readBytes(perLogIni);
+    ASSERT_GT(before.size(), 65536u);
+    init();
+    EXPECT_FALSE(logger.IsLevelEnabled(1)) << "its Severity is not read";
+    writeFileOfSize(logFile(0), MAX_SIZE);
+    EXPECT_EQ(0u, logError(L"first"));
+    EXPECT_EQ(0u, logError(L"second"));
+    const std::wstring notice = perLogIni + L" is larger than 65536 bytes and is not read; its values count as absent.";
+    EXPECT_EQ(byteOrderMark + warningLine(notice) + errorLine(L"first") + errorLine(L"second"), readLog(logFile(1)))
+        << "file 000 was full; the stored index 1 is not read";
+    EXPECT_EQ(before, readBytes(perLogIni)) << "the rotation stores nothing there";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <fstream>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "ProblemList.h"
 #include "SharedTicketCounter.h"
 #include "TaggedMessage.h"
+#include "WriterProcess.h"
 #include "WriterProcesses.h"
 #include "WrittenLine.h"
 #include "support/ScratchFolder.h"
@@ -117,7 +119,7 @@ void expectRotationAtMaxSize(const Ring& ring, unsigned current) {
 }
 
 std::optional<unsigned> ringIndexOf(const std::wstring& fileName) {
-    static const std::wregex name(LR"(filelog_writer__no_host(\d{3})\.log)");
+    static const std::wregex name(LR"(filelog_writer__no_host(\d{3})\.log)", std::regex::ECMAScript | std::regex::icase);
     std::wsmatch match;
     if (!std::regex_match(fileName, match, name)) {
         return std::nullopt;
@@ -136,18 +138,19 @@ protected:
     std::vector<DWORD> processIds;
 
     // The writers read these at Init, scrambled as the logger wants them.
-    void configure(DWORD maxEntries) {
+    void configure(DWORD maxEntries, const std::wstring& ini = {}) {
+        const std::wstring path = ini.empty() ? perLogIni : ini;
         std::filesystem::create_directories(std::filesystem::path(folder));
-        CObfuscatedIniReader ini(CObfuscatedIniReader::MODE_SCRAMBLED_ONLY);
-        ini.Load(perLogIni);
-        ASSERT_TRUE(ini.WriteInt(L"Config", L"MaxSize", static_cast<int>(MAX_SIZE)));
-        ASSERT_TRUE(ini.WriteInt(L"Config", L"MaxEntries", static_cast<int>(maxEntries)));
-        ASSERT_TRUE(ini.WriteInt(L"Config", L"Options", OPTIONS_COMPONENT_PROCESS_THREAD));
+        CObfuscatedIniReader writer(CObfuscatedIniReader::MODE_SCRAMBLED_ONLY);
+        writer.Load(path);
+        ASSERT_TRUE(writer.WriteInt(L"Config", L"MaxSize", static_cast<int>(MAX_SIZE)));
+        ASSERT_TRUE(writer.WriteInt(L"Config", L"MaxEntries", static_cast<int>(maxEntries)));
+        ASSERT_TRUE(writer.WriteInt(L"Config", L"Options", OPTIONS_COMPONENT_PROCESS_THREAD));
     }
 
-    void runWriters() {
+    void runWriters(const std::vector<std::wstring>& programs = {}) {
         ASSERT_TRUE(tickets.valid());
-        WriterProcesses writers(scratch.path(), ticketsName, WRITERS, LINES);
+        WriterProcesses writers(scratch.path(), ticketsName, WRITERS, LINES, programs);
         ASSERT_TRUE(writers.startTogether());
         EXPECT_EQ(std::vector<DWORD>(WRITERS, 0), writers.waitForExit()) << "exit codes: first Log error";
         for (unsigned writer = 0; writer < WRITERS; ++writer) {
@@ -201,25 +204,98 @@ protected:
         EXPECT_TRUE(broken.empty()) << testing::PrintToString(path) << ": " << broken.summary();
         return file;
     }
+
+    // Every line of every writer, once and whole, in files numbered 000 upwards; the last one
+    // written is returned.
+    unsigned expectEveryLineKeptWithoutWrapping() {
+        const Ring ring = readRing();
+        EXPECT_GE(ring.size(), 2u) << "the lines must fill more than one file";
+        std::vector<unsigned> order;
+        for (unsigned index = 0; index < ring.size(); ++index) {
+            EXPECT_EQ(1u, ring.count(index)) << "files numbered without a gap from 000";
+            if (ring.count(index) == 0) {
+                return 0;
+            }
+            order.push_back(index);
+        }
+        const std::vector<WrittenLine> lines = linesInOrder(ring, order);
+        expectEveryLineOnce(lines);
+        expectTicketsWithoutGaps(lines, 1, WRITERS * LINES);
+        expectTicketsRiseThroughTheFiles(ring, order);
+        expectRotationAtMaxSize(ring, order.empty() ? 0 : order.back());
+        return order.empty() ? 0 : order.back();
+    }
 };
 
 TEST_F(FileLogProcessesTest, FourProcessesWithoutWrappingKeepEveryLineOnceAndWhole) {
     ASSERT_NO_FATAL_FAILURE(configure(100));
     ASSERT_NO_FATAL_FAILURE(runWriters());
-    const Ring ring = readRing();
-    ASSERT_GE(ring.size(), 2u) << "the lines must fill more than one file";
-    std::vector<unsigned> order;
-    for (unsigned index = 0; index < ring.size(); ++index) {
-        ASSERT_EQ(1u, ring.count(index)) << "files numbered without a gap from 000";
-        order.push_back(index);
-    }
-    const std::vector<WrittenLine> lines = linesInOrder(ring, order);
-    expectEveryLineOnce(lines);
-    expectTicketsWithoutGaps(lines, 1, WRITERS * LINES);
-    expectTicketsRiseThroughTheFiles(ring, order);
-    expectRotationAtMaxSize(ring, order.back());
-    EXPECT_EQ(static_cast<int>(order.back()), lastLogIdx());
+    EXPECT_EQ(static_cast<int>(expectEveryLineKeptWithoutWrapping()), lastLogIdx());
 }
+
+// File names are not case-sensitive, mutex names are: both spellings must take one mutex.
+TEST_F(FileLogProcessesTest, OneExecutableUnderTwoLetterCasesKeepsEveryLineOnceAndWhole) {
+    ASSERT_NO_FATAL_FAILURE(configure(100));
+    const std::wstring upperCase = scratch.makeFolder(L"upper") + L"\\FILELOG_WRITER.exe";
+    ASSERT_TRUE(CopyFileW(writerExecutable().c_str(), upperCase.c_str(), FALSE));
+    ASSERT_NO_FATAL_FAILURE(runWriters({writerExecutable(), upperCase}));
+    EXPECT_EQ(static_cast<int>(expectEveryLineKeptWithoutWrapping()), lastLogIdx());
+}
+
+// A per-executable "log.ini" that cannot keep "LastLogIdx": the settings come from the root
+// one, and the writers must go on in the file written last instead of emptying it again.
+enum class IniFault { Utf16, Folder, ReadOnly, RandomBytes };
+
+class LogIniFaultTest : public FileLogProcessesTest, public testing::WithParamInterface<IniFault> {
+protected:
+    void makeFault() {
+        std::filesystem::create_directories(std::filesystem::path(folder));
+        switch (GetParam()) {
+        case IniFault::Utf16: {
+            const std::wstring text = L"\xFEFF[Config]\r\nLastLogIdx=0\r\n";
+            std::ofstream(std::filesystem::path(perLogIni), std::ios::binary)
+                .write(reinterpret_cast<const char*>(text.data()), static_cast<std::streamsize>(text.size() * 2));
+            break;
+        }
+        case IniFault::Folder:
+            std::filesystem::create_directories(std::filesystem::path(perLogIni));
+            break;
+        case IniFault::ReadOnly: {
+            CObfuscatedIniReader ini(CObfuscatedIniReader::MODE_SCRAMBLED_ONLY);
+            ini.Load(perLogIni);
+            ASSERT_TRUE(ini.WriteInt(L"Config", L"LastLogIdx", 0));
+            ASSERT_TRUE(SetFileAttributesW(perLogIni.c_str(), FILE_ATTRIBUTE_READONLY));
+            break;
+        }
+        case IniFault::RandomBytes: {
+            std::string bytes(4096, '\0');
+            unsigned state = 12345;
+            for (char& byte : bytes) {
+                state = state * 1103515245u + 12345u;
+                byte = static_cast<char>(state >> 16);
+            }
+            std::ofstream(std::filesystem::path(perLogIni), std::ios::binary) << bytes;
+            break;
+        }
+        }
+    }
+};
+
+TEST_P(LogIniFaultTest, FourProcessesKeepEveryLineWhenTheIndexCannotBeStored) {
+    ASSERT_NO_FATAL_FAILURE(configure(100, scratch.pathOf(L"Halvex\\HXLOGS\\log.ini")));
+    ASSERT_NO_FATAL_FAILURE(makeFault());
+    ASSERT_NO_FATAL_FAILURE(runWriters());
+    expectEveryLineKeptWithoutWrapping();
+}
+
+std::string faultName(const testing::TestParamInfo<IniFault>& info) {
+    static const char* const names[] = {"Utf16", "Folder", "ReadOnly", "RandomBytes"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LogIniFaultTest,
+                         testing::Values(IniFault::Utf16, IniFault::Folder, IniFault::ReadOnly, IniFault::RandomBytes),
+                         faultName);
 
 TEST_F(FileLogProcessesTest, FourProcessesWrappingKeepWholeLinesAndTheLastFileIndex) {
     constexpr unsigned ENTRIES = 3;

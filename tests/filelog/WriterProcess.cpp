@@ -4,8 +4,6 @@
 
 namespace FileLogTests {
 
-namespace {
-
 std::wstring writerExecutable() {
     wchar_t self[MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -13,11 +11,9 @@ std::wstring writerExecutable() {
            L"\\filelog_writer.exe";
 }
 
-} // namespace
-
-WriterProcess::WriterProcess(const std::wstring& readyEvent, const std::wstring& arguments)
+WriterProcess::WriterProcess(const std::wstring& program, const std::wstring& readyEvent,
+                             const std::wstring& arguments)
     : ready_(CreateEventW(nullptr, TRUE, FALSE, readyEvent.c_str())) {
-    const std::wstring program = writerExecutable();
     std::wstring commandLine = L"\"" + program + L"\" \"" + readyEvent + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

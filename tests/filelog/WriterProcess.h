@@ -8,12 +8,15 @@
 
 namespace FileLogTests {
 
-// One filelog_writer process (it lies beside this test) with the event it sets once its
+// filelog_writer.exe, which lies beside this test.
+std::wstring writerExecutable();
+
+// One filelog_writer process (by default the one beside this test) with the event it sets once its
 // logger is initialised. Ended if it is still running when the object goes.
 class WriterProcess {
 public:
     // Arguments after the writer's ready event, which this object makes.
-    WriterProcess(const std::wstring& readyEvent, const std::wstring& arguments);
+    WriterProcess(const std::wstring& program, const std::wstring& readyEvent, const std::wstring& arguments);
     ~WriterProcess();
     WriterProcess(const WriterProcess&) = delete;
     WriterProcess& operator=(const WriterProcess&) = delete;

@@ -22,13 +22,15 @@ std::wstring quoted(const std::wstring& text) {
 } // namespace
 
 WriterProcesses::WriterProcesses(const std::wstring& root, const std::wstring& tickets, unsigned count,
-                                 unsigned lines) {
+                                 unsigned lines, const std::vector<std::wstring>& programs) {
+    const std::vector<std::wstring> chosen = programs.empty() ? std::vector<std::wstring>{writerExecutable()} : programs;
     const std::wstring startEvent = uniqueName(L"start");
     start_.reset(CreateEventW(nullptr, TRUE, FALSE, startEvent.c_str()));
     for (unsigned writer = 0; writer < count; ++writer) {
         const std::wstring arguments = quoted(startEvent) + L" " + quoted(root) + L" " + quoted(tickets) +
                                        L" " + std::to_wstring(writer) + L" " + std::to_wstring(lines);
-        writers_.push_back(std::make_unique<WriterProcess>(uniqueName(L"ready"), arguments));
+        writers_.push_back(
+            std::make_unique<WriterProcess>(chosen[writer % chosen.size()], uniqueName(L"ready"), arguments));
     }
 }
 

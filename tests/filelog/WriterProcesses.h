@@ -14,8 +14,9 @@ namespace FileLogTests {
 class WriterProcesses {
 public:
     // Writers 0 .. count-1, each logging `lines` lines below root, tickets from the counter
-    // of that name.
-    WriterProcesses(const std::wstring& root, const std::wstring& tickets, unsigned count, unsigned lines);
+    // of that name; writer i runs programs[i % programs.size()], by default filelog_writer.exe.
+    WriterProcesses(const std::wstring& root, const std::wstring& tickets, unsigned count, unsigned lines,
+                    const std::vector<std::wstring>& programs = {});
 
     // False when one of them did not start or ended before it was ready.
     bool startTogether();

@@ -9,9 +9,11 @@ namespace FileLogTests {
 
 namespace {
 
-// Options 0x14: the component (cut to 15 characters) and the process and thread ids.
+// Options 0x14: the component (cut to 15 characters) and the process and thread ids. The
+// executable may run under another letter case.
 const std::wregex fixedFields(LR"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d [AP]M\$ -- \(Error\)\$ )"
-                              LR"(\[filelog_writer\.\]\$ \[PID: *(\d+) TID: *(\d+)\]\$ )");
+                              LR"(\[filelog_writer\.\]\$ \[PID: *(\d+) TID: *(\d+)\]\$ )",
+                              std::regex::ECMAScript | std::regex::icase);
 
 // The message between the fixed fields and the line end, if it is a writer's whole message.
 bool parseMessage(const std::wstring& message, WrittenLine& parsed) {
