@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -564,6 +565,106 @@ TEST_F(CLoggingTest, AnOversizedLogIniIsNeitherReadNorWrittenAndSaidOnce) {
     EXPECT_EQ(byteOrderMark + warningLine(notice) + errorLine(L"first") + errorLine(L"second"), readLog(logFile(1)))
         << "file 000 was full; the stored index 1 is not read";
     EXPECT_EQ(before, readBytes(perLogIni)) << "the rotation stores nothing there";
+}
+
+// Set by log_folder_faults.sh, which makes what these cases need on the Unix side.
+std::optional<std::wstring> environmentValue(const wchar_t* name) {
+    wchar_t value[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return std::nullopt;
+    }
+    return std::wstring(value, length);
+}
+
+// Every file below a folder with its bytes.
+std::map<std::wstring, std::string> contentsBelow(const std::wstring& folder) {
+    std::map<std::wstring, std::string> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(folder))) {
+        contents[entry.path().wstring()] = entry.is_regular_file() ? readBytes(entry.path().wstring()) : "<folder>";
+    }
+    return contents;
+}
+
+TEST(LogFolderFaults, LinksBelowTheRootAreRefusedAndWhatTheyLeadToIsLeftAlone) {
+    const std::optional<std::wstring> cases = environmentValue(L"PELMORA_LINK_CASES");
+    if (!cases) {
+        GTEST_SKIP() << "run by log_folder_faults.sh, which makes the links";
+    }
+    const struct {
+        const wchar_t* name;
+        DWORD result;
+    } table[] = {
+        {L"folder", ERROR_ACCESS_DENIED},   // the executable's folder is a link
+        {L"group", ERROR_ACCESS_DENIED},    // the group's folder is a link
+        {L"file", ERROR_ACCESS_DENIED},     // the log file is a symbolic link
+        {L"hardlink", ERROR_ACCESS_DENIED}, // the log file has a second name elsewhere
+        {L"rootlink", ERROR_SUCCESS},       // the root may be redirected
+    };
+    for (const auto& c : table) {
+        const std::wstring base = *cases + L"\\" + c.name;
+        const std::wstring target = base + L"\\target";
+        const auto before = contentsBelow(target);
+        CLogging logger(std::make_shared<FolderShell>(base + L"\\root"), std::make_shared<FixedLogLineEnvironment>());
+        ASSERT_EQ(0u, logger.Init(L"_no_group", nullptr, L"_no_host", nullptr));
+        EXPECT_EQ(c.result, logger.Log(L"f", L"g", 1, 4, L"first")) << testing::PrintToString(std::wstring(c.name));
+        EXPECT_EQ(c.result, logger.Log(L"f", L"g", 1, 4, L"second")) << testing::PrintToString(std::wstring(c.name));
+        if (c.result != ERROR_SUCCESS) {
+            EXPECT_EQ(before, contentsBelow(target)) << testing::PrintToString(std::wstring(c.name));
+        } else {
+            EXPECT_EQ(byteOrderMark + errorLine(L"first") + errorLine(L"second"),
+                      readLog(target + L"\\_no_group\\logging_tests\\logging_tests__no_host000.log"));
+        }
+    }
+}
+
+// Fills a volume until nothing more fits; frees it again when it goes.
+class VolumeFiller {
+public:
+    explicit VolumeFiller(std::wstring path) : path_(std::move(path)) {
+        const Vornix::UniqueFileHandle file(
+            CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const std::string chunk(65536, 'f');
+        for (DWORD size = 65536; file && size > 0; size /= 2) {
+            DWORD written = 0;
+            while (WriteFile(file.get(), chunk.data(), size, &written, nullptr) && written == size) {
+            }
+        }
+    }
+    ~VolumeFiller() { DeleteFileW(path_.c_str()); }
+    VolumeFiller(const VolumeFiller&) = delete;
+    VolumeFiller& operator=(const VolumeFiller&) = delete;
+
+private:
+    std::wstring path_;
+};
+
+// A full disk must not leave a log file without its mark, nor half a line that the next one
+// is glued to.
+TEST(LogFolderFaults, AFullVolumeLeavesNoFileWithoutItsMarkAndNoHalfLine) {
+    const std::optional<std::wstring> volume = environmentValue(L"PELMORA_FULL_VOLUME");
+    if (!volume) {
+        const std::optional<std::wstring> reason = environmentValue(L"PELMORA_FULL_VOLUME_SKIP");
+        GTEST_SKIP() << (reason ? testing::PrintToString(*reason)
+                                : std::string("run by log_folder_faults.sh, which mounts a small volume"));
+    }
+    const std::wstring file = *volume + L"\\Halvex\\HXLOGS\\_no_group\\logging_tests\\logging_tests__no_host000.log";
+    CLogging logger(std::make_shared<FolderShell>(*volume), std::make_shared<FixedLogLineEnvironment>());
+    ASSERT_EQ(0u, logger.Init(L"_no_group", nullptr, L"_no_host", nullptr));
+    ASSERT_TRUE(std::filesystem::create_directories(std::filesystem::path(file).parent_path()));
+    {
+        const VolumeFiller filler(*volume + L"\\filler");
+        EXPECT_NE(0u, logger.Log(L"f", L"g", 1, 4, L"lost before the first line"));
+    }
+    EXPECT_EQ(0u, logger.Log(L"f", L"g", 1, 4, L"first"));
+    EXPECT_EQ(byteOrderMark + errorLine(L"first"), readLog(file));
+    {
+        const VolumeFiller filler(*volume + L"\\filler");
+        const std::wstring longer(3000, L'z'); // more than what is left of the file's last page
+        EXPECT_NE(0u, logger.Log(L"f", L"g", 1, 4, longer.c_str()));
+    }
+    EXPECT_EQ(0u, logger.Log(L"f", L"g", 1, 4, L"after"));
+    EXPECT_EQ(byteOrderMark + errorLine(L"first") + errorLine(L"after"), readLog(file));
 }
 
 } // namespace
