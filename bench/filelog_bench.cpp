@@ -1,10 +1,13 @@
 // Times one Log call of the file logger against its floor: the same file work done directly
 // (the executable's "log.ini" read through the scrambled INI reader, the log file opened, the
 // same line's bytes appended, the file closed). Both write the same file in a scratch folder
-// that stands in for the common application-data folder. Prints both and the ratio.
+// that stands in for the common application-data folder. Then the same Log call with a
+// "log.ini" padded to 16 MB (another group's folder), against the same floor: what a line costs
+// must not grow with that file. Prints the times and the ratios.
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -30,11 +33,31 @@ const wchar_t* const SOURCE = L"dll\\SharedLibrary";
 const wchar_t* const FUNCTION = L"Corvane::SharedLibrary::loadLibrary";
 const wchar_t* const MESSAGE = L"LoadLibrary Failed. GLE: 126";
 
+constexpr std::size_t LARGE_INI_BYTES = 16 * 1024 * 1024;
+
 bool writeSettings(const std::wstring& perLogIni) {
     std::filesystem::create_directories(std::filesystem::path(perLogIni).parent_path());
     Vornix::CObfuscatedIniReader ini(Vornix::CObfuscatedIniReader::MODE_SCRAMBLED_ONLY);
     ini.Load(perLogIni);
     return ini.WriteInt(L"Config", L"MaxSize", MAX_SIZE) && ini.WriteInt(L"Config", L"LastLogIdx", 0);
+}
+
+// The settings followed by entries that no one reads, up to the given size.
+bool writePaddedSettings(const std::wstring& perLogIni, std::size_t bytes) {
+    if (!writeSettings(perLogIni)) {
+        return false;
+    }
+    std::ofstream file(std::filesystem::path(perLogIni), std::ios::binary | std::ios::app);
+    file << "[Padding]\r\n";
+    const std::string entry = "entry=a value that no setting reads, only there to make the file large\r\n";
+    for (std::size_t written = 0; written < bytes; written += entry.size()) {
+        file << entry;
+    }
+    return static_cast<bool>(file);
+}
+
+void printRatio(const char* what, double ratio, double target) {
+    std::printf("ratio %s: %.2f (target <= %.1f: %s)\n", what, ratio, target, ratio <= target ? "met" : "NOT met");
 }
 
 // The bytes Log appends for the message, with this moment's time stamp (always as long).
@@ -73,8 +96,21 @@ int main() {
     const BestTimes best = bestOfInterleavedBatches(direct, logged, 20, 100);
     std::printf("floor (read log.ini, open, append, close): %9.1f us\n", best.baseline);
     std::printf("Log:                                       %9.1f us\n", best.measured);
-    std::printf("ratio Log/floor: %.2f (target <= 1.3: %s)\n", best.measured / best.baseline,
-                best.measured / best.baseline <= 1.3 ? "met" : "NOT met");
+    printRatio("Log/floor", best.measured / best.baseline, 1.3);
     logger.Uninit();
+
+    const std::wstring largeFolder = scratch.pathOf(L"Halvex\\HXLOGS\\large\\filelog_bench");
+    ETWLogging::CLogging largeLogger(std::make_shared<FileLogTests::FixedProgramDataShell>(scratch.path()));
+    auto loggedLarge = [&] { return largeLogger.Log(SOURCE, FUNCTION, 7, LEVEL_ERROR, MESSAGE) == ERROR_SUCCESS; };
+    if (!writePaddedSettings(largeFolder + L"\\log.ini", LARGE_INI_BYTES) ||
+        largeLogger.Init(L"large", nullptr, L"_no_host", nullptr) != 0 || !loggedLarge()) {
+        std::printf("the file logger failed with a 16 MB log.ini in %ls\n", largeFolder.c_str());
+        return 1;
+    }
+    const BestTimes large = bestOfInterleavedBatches(direct, loggedLarge, 5, 20);
+    std::printf("floor:                                     %9.1f us\n", large.baseline);
+    std::printf("Log with a 16 MB log.ini:                  %9.1f us\n", large.measured);
+    printRatio("Log with a 16 MB log.ini/floor", large.measured / large.baseline, 2.0);
+    largeLogger.Uninit();
     return 0;
 }

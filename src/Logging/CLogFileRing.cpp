@@ -51,26 +51,23 @@ ULONGLONG SizeOf(const WIN32_FILE_ATTRIBUTE_DATA& found) {
 } // namespace
 
 CLogFileRing::CLogFileRing(const std::wstring& rootFolder, const std::wstring& folder, const std::wstring& baseName,
-                           const std::wstring& host, const std::wstring& perLogIniPath)
+                           const std::wstring& host, const std::wstring& perLogIniPath, PlainLogPath::Known& knownPaths)
     : folder_(folder), baseName_(baseName), host_(host), perLogIniPath_(perLogIniPath),
-      plainPath_(rootFolder, folder) {}
+      plainPath_(rootFolder, folder, knownPaths) {}
 
 std::wstring CLogFileRing::FileName(DWORD index) const {
     return LogFileLayout::NumberedFile(LogFileLayout::FileStem(folder_, baseName_, host_.c_str()), index);
 }
 
 DWORD CLogFileRing::AppendWhole(HANDLE file, const void* bytes, DWORD size) noexcept {
-    LARGE_INTEGER start{};
-    if (!SetFilePointerEx(file, LARGE_INTEGER{}, &start, FILE_CURRENT)) {
-        return GetLastError();
-    }
     DWORD written = 0;
     const BOOL wrote = WriteFile(file, bytes, size, &written, nullptr);
     if (wrote && written == size) {
+        appendAt_ += size;
         return ERROR_SUCCESS;
     }
     const DWORD error = wrote ? ERROR_DISK_FULL : GetLastError();
-    CutTo(file, start.QuadPart);
+    CutTo(file, appendAt_);
     return error;
 }
 
@@ -82,9 +79,6 @@ DWORD CLogFileRing::Open(DWORD maxSize, DWORD maxEntries, UniqueFileHandle& file
         return ERROR_ALREADY_EXISTS;
     }
     try {
-        if (const DWORD error = plainPath_.CheckFolders(refused_)) {
-            return error;
-        }
         const std::optional<DWORD> stored = ReadStoredIndex();
         if (stored && *stored >= maxEntries) {
             return StartFile(0, file);
@@ -144,6 +138,7 @@ DWORD CLogFileRing::CreateWithByteOrderMark(const std::wstring& name, UniqueFile
         file.reset();
         return error;
     }
+    appendAt_ = sizeof byteOrderMark;
     return ERROR_SUCCESS;
 }
 
@@ -158,11 +153,13 @@ DWORD CLogFileRing::OpenAtEnd(const std::wstring& name, UniqueFileHandle& file) 
         file.reset();
         return error;
     }
+    appendAt_ = end.QuadPart;
     if (end.QuadPart < static_cast<LONGLONG>(sizeof byteOrderMark)) {
         if (const DWORD error = WriteByteOrderMark(file.get())) {
             file.reset();
             return error;
         }
+        appendAt_ = sizeof byteOrderMark;
     }
     return ERROR_SUCCESS;
 }

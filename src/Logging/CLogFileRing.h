@@ -15,22 +15,24 @@ namespace ETWLogging {
 class CLogFileRing {
 public:
     // host empty: names without the host part. rootFolder (with its trailing backslash) is
-    // where the folders that must not be links begin.
+    // where the folders that must not be links begin; knownPaths is what PlainLogPath found before.
     CLogFileRing(const std::wstring& rootFolder, const std::wstring& folder, const std::wstring& baseName,
-                 const std::wstring& host, const std::wstring& perLogIniPath);
+                 const std::wstring& host, const std::wstring& perLogIniPath, PlainLogPath::Known& knownPaths);
 
     // Opens the current file for appending, moving on to the next number first when the
     // current one has reached maxSize, and back to 000 after maxEntries files. 87 without a
-    // folder or name, 183 when file is open already, 5 when a folder or the file is a link,
+    // folder or name, 183 when file is open already, 5 when the file is a link or leads out of
+    // the folder,
     // else 0 or the system's error with no file left open.
     DWORD Open(DWORD maxSize, DWORD maxEntries, Vornix::UniqueFileHandle& file) noexcept;
 
     // folder\<baseName>[_<host>]<index, three digits at least>.log
     std::wstring FileName(DWORD index) const;
 
-    // Appends all of bytes or nothing: a write cut short (a full disk) is taken back, so that
-    // the next line does not continue half a line. 0 or the system's error.
-    static DWORD AppendWhole(HANDLE file, const void* bytes, DWORD size) noexcept;
+    // Appends all of bytes or nothing to the file that Open opened: a write cut short (a full
+    // disk) is taken back, so that the next line does not continue half a line. 0 or the
+    // system's error.
+    DWORD AppendWhole(HANDLE file, const void* bytes, DWORD size) noexcept;
 
     // What the last Open met that its caller should say once: a "log.ini" too large to be
     // read, a path refused as a link.
@@ -52,6 +54,7 @@ private:
     const std::wstring& host_;
     const std::wstring& perLogIniPath_;
     PlainLogPath plainPath_;
+    LONGLONG appendAt_ = 0; // where the opened file ends
     bool iniOversized_ = false;
     std::wstring refused_;
 };

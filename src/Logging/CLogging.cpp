@@ -160,7 +160,7 @@ DWORD CLogging::BuildPaths() {
 // A per-executable folder that is a link is not ours to read, nor to put defaults back into.
 DWORD CLogging::ReadSettings() {
     std::wstring refused;
-    const bool plain = PlainLogPath(rootFolder_, logFolder_).CheckFolders(refused) == ERROR_SUCCESS;
+    const bool plain = PlainLogPath(rootFolder_, logFolder_, knownPaths_).CheckFolders(refused) == ERROR_SUCCESS;
     CLogIniSettings settings;
     if (const DWORD error = settings.Read(plain ? perLogIniPath_ : std::wstring(), globalIniPath_)) {
         return error;
@@ -200,6 +200,7 @@ void CLogging::Reset() {
     host_.clear();
     rootFolder_.clear();
     logFolder_.clear();
+    knownPaths_ = {};
     file_.reset();
     settingsPending_ = false;
     globalIniPath_.clear();
@@ -307,14 +308,14 @@ DWORD CLogging::Write(const wchar_t* file, const wchar_t* function, int line, DW
         ReadSettings();
     }
     // Open only while this call writes; one already open belongs to a write under way.
-    CLogFileRing ring(rootFolder_, logFolder_, executableBaseName_, host_, perLogIniPath_);
+    CLogFileRing ring(rootFolder_, logFolder_, executableBaseName_, host_, perLogIniPath_, knownPaths_);
     const DWORD opened = ring.Open(maxSize_, maxEntries_, file_);
     NoteRing(ring);
     if (opened != ERROR_SUCCESS) {
         return opened;
     }
-    WriteNotices();
-    const DWORD result = AppendLine(file, function, line, level, message);
+    WriteNotices(ring);
+    const DWORD result = AppendLine(ring, file, function, line, level, message);
     file_.reset();
     return result;
 }
@@ -325,7 +326,7 @@ DWORD CLogging::CheckFoldersBeforeCreating() {
         return ERROR_SUCCESS;
     }
     std::wstring refused;
-    const DWORD error = PlainLogPath(rootFolder_, logFolder_).CheckFolders(refused);
+    const DWORD error = PlainLogPath(rootFolder_, logFolder_, knownPaths_).CheckFolders(refused);
     if (error == ERROR_ACCESS_DENIED) {
         ReportRefused(refused);
     }
@@ -342,19 +343,19 @@ void CLogging::NoteRing(const CLogFileRing& ring) {
 }
 
 // What the log should say about itself goes before the line that is written now.
-void CLogging::WriteNotices() {
+void CLogging::WriteNotices(CLogFileRing& ring) {
     if (!oversizedIni_.empty() && !oversizedIniSaid_) {
         oversizedIniSaid_ = true;
-        AppendNotice(LOG_LEVEL_WARNING, Formatted(OVERSIZED_INI, oversizedIni_.c_str(), LOG_INI_MAX_BYTES));
+        AppendNotice(ring, LOG_LEVEL_WARNING, Formatted(OVERSIZED_INI, oversizedIni_.c_str(), LOG_INI_MAX_BYTES));
     }
     const DWORD dropped = droppedLines_.exchange(0);
-    if (dropped != 0 && AppendNotice(LOG_LEVEL_WARNING, Formatted(DROPPED_LINES, dropped)) != ERROR_SUCCESS) {
+    if (dropped != 0 && AppendNotice(ring, LOG_LEVEL_WARNING, Formatted(DROPPED_LINES, dropped)) != ERROR_SUCCESS) {
         droppedLines_ += dropped;
     }
 }
 
-DWORD CLogging::AppendNotice(DWORD level, const std::wstring& message) {
-    return AppendLine(NOTICE_SOURCE, NOTICE_FUNCTION, __LINE__, level, message.c_str());
+DWORD CLogging::AppendNotice(CLogFileRing& ring, DWORD level, const std::wstring& message) {
+    return AppendLine(ring, NOTICE_SOURCE, NOTICE_FUNCTION, __LINE__, level, message.c_str());
 }
 
 // The log itself cannot carry this, so the debugger output does, once per process.
@@ -373,7 +374,7 @@ void CLogging::ReportRefused(const std::wstring& path) {
     }
 }
 
-DWORD CLogging::AppendLine(const wchar_t* file, const wchar_t* function, int line, DWORD level,
+DWORD CLogging::AppendLine(CLogFileRing& ring, const wchar_t* file, const wchar_t* function, int line, DWORD level,
                            const wchar_t* message) {
     const DWORD options = options_;
     const LogLineSource source{componentName_.c_str(), processId_, options, environment_.get()};
@@ -382,7 +383,7 @@ DWORD CLogging::AppendLine(const wchar_t* file, const wchar_t* function, int lin
     if (const DWORD error = FormatLine(source, file, function, line, level, message, &byteSize, &text)) {
         return error;
     }
-    const DWORD result = CLogFileRing::AppendWhole(file_.get(), text.get(), byteSize - sizeof(wchar_t));
+    const DWORD result = ring.AppendWhole(file_.get(), text.get(), byteSize - sizeof(wchar_t));
     if ((options & LOG_OPTION_DEBUGGER) != 0 && text[0] != L'\0') {
         OutputDebugStringW(text.get());
     }

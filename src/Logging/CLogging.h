@@ -9,6 +9,7 @@
 #include "Logging/CLogLineEnvironmentIf.h"
 #include "Logging/CLoggingIf.h"
 #include "Logging/LogFileDefaults.h"
+#include "Logging/PlainLogPath.h"
 #include "utils/ShlObjAPI.h"
 #include "utils/UniqueResource.h"
 
@@ -80,8 +81,8 @@ private:
     DWORD ReadSettings();
     DWORD CheckFoldersBeforeCreating();
     void NoteRing(const CLogFileRing& ring);
-    void WriteNotices();
-    DWORD AppendNotice(DWORD level, const std::wstring& message);
+    void WriteNotices(CLogFileRing& ring);
+    DWORD AppendNotice(CLogFileRing& ring, DWORD level, const std::wstring& message);
     void ReportRefused(const std::wstring& path);
     DWORD Initialise(const wchar_t* group, HMODULE module, const wchar_t* host,
                      Vornix::UniqueMutexOwnership& owned);
@@ -90,7 +91,7 @@ private:
     void Apply(const CLogIniSettings& settings);
     void Reset();
     DWORD Write(const wchar_t* file, const wchar_t* function, int line, DWORD level, const wchar_t* message);
-    DWORD AppendLine(const wchar_t* file, const wchar_t* function, int line, DWORD level,
+    DWORD AppendLine(CLogFileRing& ring, const wchar_t* file, const wchar_t* function, int line, DWORD level,
                      const wchar_t* message);
     bool PassFirstWriteCheck();
     void LogFormatted(DWORD level, const wchar_t* file, const wchar_t* function, int line,
@@ -108,6 +109,7 @@ private:
     std::wstring host_;
     std::wstring rootFolder_;
     std::wstring logFolder_;
+    PlainLogPath::Known knownPaths_;
     Vornix::UniqueFileHandle file_;
     std::wstring globalIniPath_;
     std::wstring perLogIniPath_;
