@@ -1,9 +1,12 @@
 // A bus library that throws a C++ exception, reached through real COM in a host process of its
-// own: the report still succeeds, and the host finishes with the library's exception before
-// it unloads the library whose code destroys it.
+// own: on x64 the report still succeeds, and the host finishes with the library's exception
+// before it unloads the library whose code destroys it. On x86 the exception never reaches the
+// host's code: the library's own runtime ends the process, as it does for a catch written
+// directly around the call (the control below).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "RegisteredServer.h"
 #include "ReportCalls.h"
 #include "bus/BusLibraryPlacement.h"
+#include "businterface/BusLibraryInterface.h"
 #include "fakes/RecordedCall.h"
 #include "support/ChildProcess.h"
 #include "support/ScratchFolder.h"
@@ -27,6 +31,15 @@ namespace {
 
 constexpr const wchar_t* hostVariable = L"PELMORA_TEST_THROWING_BUS_HOST";
 constexpr DWORD hostPassed = 0;
+#ifdef _WIN64
+constexpr bool exceptionReachesTheHost = true;
+#else
+// Each module unwinds with the tables of its own statically linked runtime (DWARF-2 on i686):
+// the library's finds no frame of ours, so its runtime calls std::terminate, whose abort ends
+// the process with exit code 3 before any catch of ours can run.
+constexpr bool exceptionReachesTheHost = false;
+constexpr DWORD hostAborted = 3;
+#endif
 
 // The entries as the fake recorded them, a throwing one marked " threw".
 std::vector<std::string> entriesOf(const std::vector<RecordedCall>& calls) {
@@ -35,6 +48,36 @@ std::vector<std::string> entriesOf(const std::vector<RecordedCall>& calls) {
         entries.push_back(call.entry() + (call.has("threw") ? " threw" : ""));
     }
     return entries;
+}
+
+// What a host that survives records; one that the throw ends records up to the throw, and the
+// library's unload at the process's exit.
+DWORD expectedExit() {
+#ifdef _WIN64
+    return hostPassed;
+#else
+    return hostAborted;
+#endif
+}
+
+std::vector<std::string> expectedCalls(std::vector<std::string> survived) {
+    if (exceptionReachesTheHost) {
+        return survived;
+    }
+    const auto thrown = std::find_if(survived.begin(), survived.end(), [](const std::string& entry) {
+        return entry.find(" threw") != std::string::npos;
+    });
+    std::vector<std::string> ended(survived.begin(), thrown == survived.end() ? thrown : thrown + 1);
+    ended.push_back("unloaded");
+    return ended;
+}
+
+std::vector<std::string> recordedCalls(const ScratchFolder& scratch) {
+    return entriesOf(RecordedCall::readFile(scratch.pathOf(L"calls.txt")));
+}
+
+bool runsAsHost() {
+    return GetEnvironmentVariableW(hostVariable, nullptr, 0) != 0;
 }
 
 struct ThrowingEntry {
@@ -61,6 +104,10 @@ const ThrowingEntry throwingEntries[] = {
       "faultDestroyed", "unloaded"}},
 };
 
+std::wstring throwingVariant(const std::string& entry) {
+    return BusLibraryPlacement::fakeBus(L"throws-in-" + std::wstring(entry.begin(), entry.end()));
+}
+
 class ThrowingBusLibrary : public RegisteredServer, public testing::WithParamInterface<ThrowingEntry> {
 protected:
     ScratchFolder scratch;
@@ -70,22 +117,50 @@ protected:
 
 // A host that dies ends with the code of its fault; one whose report failed ends with 1.
 TEST_P(ThrowingBusLibrary, TheReportSucceedsAndTheFaultIsDestroyedBeforeTheLibraryGoes) {
-    const std::string entry = GetParam().entry;
-    BusLibraryPlacement placed(
-        BusLibraryPlacement::fakeBus(L"throws-in-" + std::wstring(entry.begin(), entry.end())));
+    BusLibraryPlacement placed(throwingVariant(GetParam().entry));
 
-    ChildProcess reporter(L"ThrowingBusLibraryHost.*");
+    ChildProcess reporter(L"ThrowingBusLibraryHost.ReportsOnce");
 
-    EXPECT_EQ(hostPassed, reporter.waitForExit());
-    EXPECT_EQ(GetParam().calls, entriesOf(RecordedCall::readFile(scratch.pathOf(L"calls.txt"))));
+    EXPECT_EQ(expectedExit(), reporter.waitForExit());
+    EXPECT_EQ(expectedCalls(GetParam().calls), recordedCalls(scratch));
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, ThrowingBusLibrary, testing::ValuesIn(throwingEntries),
                          [](const testing::TestParamInfo<ThrowingEntry>& info) { return info.param.entry; });
 
-// The host: one report through COM, as a client makes it. Runs only as the child of the test above.
+// The control: no product code at all, a catch of everything written around the call itself.
+TEST(ThrowingBusLibraryControl, ACatchAroundTheCallItselfSeesTheExceptionOnlyOnX64) {
+    ScratchFolder scratch;
+    ScopedEnvironment recording{L"FAKE_BUS_RECORD", scratch.pathOf(L"calls.txt")};
+    ScopedEnvironment host{hostVariable, L"1"};
+
+    ChildProcess caller(L"ThrowingBusLibraryHost.CatchesAroundTheCall");
+
+    EXPECT_EQ(expectedExit(), caller.waitForExit());
+    EXPECT_EQ(expectedCalls({"CreateObject threw", "faultDestroyed", "unloaded"}), recordedCalls(scratch));
+}
+
+// The hosts below run only as children of the tests above.
+TEST(ThrowingBusLibraryHost, CatchesAroundTheCall) {
+    if (!runsAsHost()) {
+        GTEST_SKIP() << "runs only as a child of ThrowingBusLibraryControl";
+    }
+    const HMODULE library = LoadLibraryW(throwingVariant("CreateObject").c_str());
+    ASSERT_NE(nullptr, library);
+    const auto createObject = reinterpret_cast<Corvane::BusCreateObjectFn>(
+        reinterpret_cast<void (*)()>(GetProcAddress(library, Corvane::BUS_EXPORT_CREATE_OBJECT)));
+    ASSERT_NE(nullptr, createObject);
+    try {
+        createObject(Corvane::BUS_FUNCTIONS_VERSION);
+        ADD_FAILURE() << "CreateObject did not throw";
+    } catch (...) {
+    }
+    FreeLibrary(library);
+}
+
+// One report through COM, as a client makes it.
 TEST(ThrowingBusLibraryHost, ReportsOnce) {
-    if (GetEnvironmentVariableW(hostVariable, nullptr, 0) == 0) {
+    if (!runsAsHost()) {
         GTEST_SKIP() << "runs only as a child of ThrowingBusLibrary";
     }
     Vornix::ComApartment apartment{COINIT_APARTMENTTHREADED};
