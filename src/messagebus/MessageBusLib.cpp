@@ -4,9 +4,9 @@
 
 #include "Logging/LogCalls.h"
 #include "Logging/LogLevels.h"
+#include "messagebus/BusLibraryCall.h"
 #include "messagebus/MessageBusShimImpl.h"
 #include "performance/PerfTimer.h"
-#include "status/GuardedCall.h"
 #include "status/ModuleException.h"
 
 namespace Corvane {
@@ -18,6 +18,7 @@ namespace {
 
 constexpr const wchar_t* logSource = L"MessageBusLib";
 constexpr const wchar_t* constructorName = L"Corvane::MessageBusLib::MessageBusLib";
+constexpr const wchar_t* destructorName = L"Corvane::MessageBusLib::~MessageBusLib";
 
 // Null when the library offers no CreateObject or it refuses our table version.
 BusFunctions* createFunctions(SharedLibrary& library) {
@@ -28,7 +29,8 @@ BusFunctions* createFunctions(SharedLibrary& library) {
     // Through the generic function pointer type, which converts to any other without a warning.
     const auto createObject =
         reinterpret_cast<BusCreateObjectFn>(reinterpret_cast<void (*)()>(table->createObject));
-    return createObject(BUS_FUNCTIONS_VERSION);
+    return callBusLibrary(logSource, constructorName, static_cast<BusFunctions*>(nullptr),
+                          [createObject] { return createObject(BUS_FUNCTIONS_VERSION); });
 }
 
 } // namespace
@@ -67,7 +69,8 @@ void MessageBusLib::bindFunctions() {
 }
 
 void MessageBusLib::acquireHandle() {
-    const MODULE_STATUS status = functions_->acquireHandle(&handle_);
+    const MODULE_STATUS status = callBusLibrary(logSource, constructorName, MODULE_STATUS_UNKNOWN_EXCEPTION,
+                                                [this] { return functions_->acquireHandle(&handle_); });
     if (status != MODULE_STATUS_SUCCESS) {
         HXLOG(LOG_LEVEL_ERROR, logSource, constructorName,
               L"Failed to get message bus handle. Error code: %ls(%lu). Throwing ModuleException.",
@@ -77,15 +80,13 @@ void MessageBusLib::acquireHandle() {
 }
 
 void MessageBusLib::releaseHandle() noexcept {
-    guardedCall([this] {
-        const MODULE_STATUS status = functions_->releaseHandle(handle_);
-        if (status != MODULE_STATUS_SUCCESS) {
-            HXLOG(LOG_LEVEL_WARNING, logSource, L"Corvane::MessageBusLib::~MessageBusLib",
-                  L"Failed to release message bus. Error code %ls(%lu).", moduleStatusName(status),
-                  static_cast<unsigned long>(status));
-        }
-        return status;
-    });
+    const MODULE_STATUS status = callBusLibrary(logSource, destructorName, MODULE_STATUS_UNKNOWN_EXCEPTION,
+                                                [this] { return functions_->releaseHandle(handle_); });
+    if (status != MODULE_STATUS_SUCCESS) {
+        HXLOG(LOG_LEVEL_WARNING, logSource, destructorName,
+              L"Failed to release message bus. Error code %ls(%lu).", moduleStatusName(status),
+              static_cast<unsigned long>(status));
+    }
 }
 
 MODULE_STATUS MessageBusLib::publish(const std::shared_ptr<Message>& message) {

@@ -2,6 +2,7 @@
 
 #include "Logging/LogCalls.h"
 #include "Logging/LogLevels.h"
+#include "messagebus/BusLibraryCall.h"
 #include "status/GuardedCall.h"
 #include "status/ModuleException.h"
 
@@ -24,6 +25,15 @@ std::shared_ptr<Message> rebuildMessage(const MessageHeader* header, const wchar
         message->getHeader().copyFrom(header);
     }
     return message;
+}
+
+// Whatever the library throws ends here as a failure: a refusal for the calls that return an id.
+template <typename Call> MODULE_STATUS statusOf(const wchar_t* function, Call call) {
+    return callBusLibrary(logSource, function, MODULE_STATUS_UNKNOWN_EXCEPTION, call);
+}
+
+template <typename Call> std::uint32_t idOf(const wchar_t* function, Call call) {
+    return callBusLibrary(logSource, function, BusSubscriptionId{0}, call);
 }
 
 } // namespace
@@ -49,15 +59,17 @@ void MessageBusShimImpl::requireUsable(const BusFunctions* functions) {
 }
 
 MessageBusShimImpl::~MessageBusShimImpl() {
-    guardedCall([this] { return functions_->cancelReplies(handle_, onBusReply); });
+    cancelReplies();
 }
 
 MODULE_STATUS MessageBusShimImpl::publish(const std::shared_ptr<Message>& message) {
     if (!message) {
         return MODULE_STATUS_INVALID_PARAMETER;
     }
-    return functions_->publish(handle_, &message->getHeader(), message->getName().c_str(),
-                               message->getAlias().c_str(), message->getPayload().c_str());
+    return statusOf(L"Corvane::MessageBusShimImpl::publish", [&] {
+        return functions_->publish(handle_, &message->getHeader(), message->getName().c_str(),
+                                   message->getAlias().c_str(), message->getPayload().c_str());
+    });
 }
 
 MODULE_STATUS MessageBusShimImpl::request(const std::shared_ptr<Message>& message, std::uint64_t requestIndex,
@@ -65,25 +77,31 @@ MODULE_STATUS MessageBusShimImpl::request(const std::shared_ptr<Message>& messag
     if (!message) {
         return MODULE_STATUS_INVALID_PARAMETER;
     }
-    return functions_->request(handle_, requestIndex, context, onBusReply, &message->getHeader(),
-                               message->getName().c_str(), message->getAlias().c_str(),
-                               message->getPayload().c_str(), timeLimit);
+    return statusOf(L"Corvane::MessageBusShimImpl::request", [&] {
+        return functions_->request(handle_, requestIndex, context, onBusReply, &message->getHeader(),
+                                   message->getName().c_str(), message->getAlias().c_str(),
+                                   message->getPayload().c_str(), timeLimit);
+    });
 }
 
 MODULE_STATUS MessageBusShimImpl::cancelReplies() {
-    return functions_->cancelReplies(handle_, onBusReply);
+    return statusOf(L"Corvane::MessageBusShimImpl::cancelReplies",
+                    [this] { return functions_->cancelReplies(handle_, onBusReply); });
 }
 
 std::uint32_t MessageBusShimImpl::subscribe(const std::wstring& messageName, MessageHandler* context) {
-    return functions_->subscribe(handle_, context, onBusMessage, messageName.c_str());
+    return idOf(L"Corvane::MessageBusShimImpl::subscribe",
+                [&] { return functions_->subscribe(handle_, context, onBusMessage, messageName.c_str()); });
 }
 
 std::uint32_t MessageBusShimImpl::subscribeFilter(const std::wstring& pattern, MessageHandler* context) {
-    return functions_->subscribeFilter(handle_, context, onBusMessage, pattern.c_str());
+    return idOf(L"Corvane::MessageBusShimImpl::subscribeFilter",
+                [&] { return functions_->subscribeFilter(handle_, context, onBusMessage, pattern.c_str()); });
 }
 
 MODULE_STATUS MessageBusShimImpl::unsubscribe(std::uint32_t subscriptionId) {
-    return functions_->unsubscribe(handle_, subscriptionId);
+    return statusOf(L"Corvane::MessageBusShimImpl::unsubscribe",
+                    [&] { return functions_->unsubscribe(handle_, subscriptionId); });
 }
 
 MODULE_STATUS MessageBusShimImpl::onBusMessage(void* context, const MessageHeader* header,

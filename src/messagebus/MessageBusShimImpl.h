@@ -21,6 +21,9 @@ public:
     MessageBusShimImpl(const MessageBusShimImpl&) = delete;
     MessageBusShimImpl& operator=(const MessageBusShimImpl&) = delete;
 
+    // Each operation is one call into the library. Whatever that call throws is caught and
+    // logged at the call: MODULE_STATUS_UNKNOWN_EXCEPTION, or 0 (refused) for a subscription.
+
     MODULE_STATUS publish(const std::shared_ptr<Message>& message) override;
     MODULE_STATUS request(const std::shared_ptr<Message>& message, std::uint64_t requestIndex,
                           ReplyFunction* context, std::uint64_t timeLimit) override;

@@ -7,9 +7,17 @@
 namespace PelmoraTests {
 
 namespace {
+// Set by the first suite that needs the server: a child process of a test, which runs none,
+// leaves the registration to its parent.
+bool serverUsed = false;
+
 class UnregisterAtEnd : public testing::Environment {
 public:
-    void TearDown() override { ServerRegistration::removeAll(PelmoraDll::defaultPath()); }
+    void TearDown() override {
+        if (serverUsed) {
+            ServerRegistration::removeAll(PelmoraDll::defaultPath());
+        }
+    }
 };
 
 testing::Environment* const unregisterAtEnd = testing::AddGlobalTestEnvironment(new UnregisterAtEnd);
@@ -18,6 +26,7 @@ testing::Environment* const unregisterAtEnd = testing::AddGlobalTestEnvironment(
 bool RegisteredServer::registered_ = false;
 
 void RegisteredServer::SetUpTestSuite() {
+    serverUsed = true;
     const std::wstring dll = PelmoraDll::defaultPath();
     if (readRegistryTree(HKEY_CLASSES_ROOT, ServerRegistration::classKey) ==
         ServerRegistration::expectedClassTree(dll)) {

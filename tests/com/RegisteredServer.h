@@ -5,7 +5,8 @@
 namespace PelmoraTests {
 
 // Test suites that activate the class through COM: the built DLL is registered per machine
-// with regsvr32 unless it already is, and unregistered when the test program ends.
+// with regsvr32 unless it already is, and unregistered when a test program that ran such a
+// suite ends.
 class RegisteredServer : public testing::Test {
 protected:
     static void SetUpTestSuite();

@@ -9,7 +9,7 @@
 #include <rapidjson/document.h>
 #include <shlobj.h>
 
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "PageEndHeader.h"
 #include "RelayTest.h"
 
@@ -17,6 +17,7 @@ namespace EventRelayTests {
 namespace {
 
 using namespace Corvane;
+using PelmoraTests::ChildProcess;
 
 struct LoggedLine {
     std::string time;

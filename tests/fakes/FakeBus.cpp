@@ -6,9 +6,14 @@
 //   FAKE_BUS_NULL_HANDLE=1        acquireHandle succeeds with a null handle
 //   FAKE_BUS_PUBLISH_STATUS=s     publish returns s
 //   FAKE_BUS_NULL_PUBLISH=1       the table's publish entry is null
+//   FAKE_BUS_THROW_FROM=entry     that entry (CreateObject or one of the table's) throws a
+//                                 FakeBusFault instead of answering
 // It never calls back.
 
 #include <atomic>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "CallRecorder.h"
 #include "businterface/BusLibraryInterface.h"
@@ -34,6 +39,41 @@ using namespace Corvane;
 #define FAKE_BUS_EXPORT extern "C" __declspec(dllexport)
 
 namespace {
+
+#ifdef FAKE_BUS_THROW_FROM
+#define FAKE_BUS_TEXT(entry) #entry
+#define FAKE_BUS_TEXT_OF(entry) FAKE_BUS_TEXT(entry)
+constexpr const char* throwingEntry = FAKE_BUS_TEXT_OF(FAKE_BUS_THROW_FROM);
+#else
+constexpr const char* throwingEntry = "";
+#endif
+
+// Its type, its destructor and its storage are this library's: a host that destroys it after
+// unloading the library runs code that is gone.
+class FakeBusFault : public std::runtime_error {
+public:
+    explicit FakeBusFault(const char* entry)
+        : std::runtime_error(std::string("fake bus fault in ") + entry) {}
+    ~FakeBusFault() override { CallRecorder::record(RecordedCall("faultDestroyed")); }
+};
+
+// Runs when the library is unloaded (or the process ends with it loaded).
+struct UnloadRecord {
+    ~UnloadRecord() {
+        if (*throwingEntry != '\0') {
+            CallRecorder::record(RecordedCall("unloaded"));
+        }
+    }
+} unloadRecord;
+
+// The chosen entry records that it threw, in place of its result.
+void throwIfChosen(const char* entry) {
+    if (std::strcmp(entry, throwingEntry) == 0) {
+        CallRecorder::record(RecordedCall(entry).number("threw", 1));
+        throw FakeBusFault(entry);
+    }
+}
+
 int connection;
 std::atomic<BusSubscriptionId> lastSubscriptionId{0};
 
@@ -55,6 +95,7 @@ template <typename Result> Result recorded(RecordedCall& call, Result result) {
 }
 
 MODULE_STATUS acquireHandle(BusHandle* handle) {
+    throwIfChosen("acquireHandle");
     const MODULE_STATUS status = FAKE_BUS_ACQUIRE_STATUS;
     if (status == MODULE_STATUS_SUCCESS && handle != nullptr) {
         *handle = FAKE_BUS_NULL_HANDLE ? nullptr : &connection;
@@ -65,12 +106,14 @@ MODULE_STATUS acquireHandle(BusHandle* handle) {
 }
 
 MODULE_STATUS releaseHandle(BusHandle handle) {
+    throwIfChosen("releaseHandle");
     RecordedCall call("releaseHandle");
     return recorded(call.pointer("handle", handle), MODULE_STATUS_SUCCESS);
 }
 
 MODULE_STATUS publish(BusHandle handle, MessageHeader* header, const wchar_t* name, const wchar_t* alias,
                       const wchar_t* payload) {
+    throwIfChosen("publish");
     RecordedCall call("publish");
     withMessage(call.pointer("handle", handle), header, name, alias, payload);
     return recorded(call, static_cast<MODULE_STATUS>(FAKE_BUS_PUBLISH_STATUS));
@@ -79,6 +122,7 @@ MODULE_STATUS publish(BusHandle handle, MessageHeader* header, const wchar_t* na
 MODULE_STATUS request(BusHandle handle, std::uint64_t requestIndex, void* context, BusReplyCallback callback,
                       MessageHeader* header, const wchar_t* name, const wchar_t* alias,
                       const wchar_t* payload, std::uint64_t timeLimit) {
+    throwIfChosen("request");
     RecordedCall call("request");
     call.pointer("handle", handle).number("requestIndex", requestIndex).pointer("context", context);
     call.pointer("callback", reinterpret_cast<const void*>(callback));
@@ -87,6 +131,7 @@ MODULE_STATUS request(BusHandle handle, std::uint64_t requestIndex, void* contex
 }
 
 RecordedCall subscription(const char* entry, BusHandle handle, void* context, BusMessageCallback callback) {
+    throwIfChosen(entry);
     RecordedCall call(entry);
     call.pointer("handle", handle).pointer("context", context);
     call.pointer("callback", reinterpret_cast<const void*>(callback));
@@ -106,11 +151,13 @@ BusSubscriptionId subscribeFilter(BusHandle handle, void* context, BusMessageCal
 }
 
 MODULE_STATUS unsubscribe(BusHandle handle, BusSubscriptionId id) {
+    throwIfChosen("unsubscribe");
     RecordedCall call("unsubscribe");
     return recorded(call.pointer("handle", handle).number("id", id), MODULE_STATUS_SUCCESS);
 }
 
 MODULE_STATUS cancelReplies(BusHandle handle, BusReplyCallback callback) {
+    throwIfChosen("cancelReplies");
     RecordedCall call("cancelReplies");
     call.pointer("handle", handle).pointer("callback", reinterpret_cast<const void*>(callback));
     return recorded(call, MODULE_STATUS_SUCCESS);
@@ -121,6 +168,7 @@ BusFunctions functions{acquireHandle, releaseHandle,   FAKE_BUS_NULL_PUBLISH ? n
 } // namespace
 
 FAKE_BUS_EXPORT BusFunctions* CreateObject(std::uint32_t version) {
+    throwIfChosen("CreateObject");
     BusFunctions* result = !FAKE_BUS_NULL_OBJECT && version == BUS_FUNCTIONS_VERSION ? &functions : nullptr;
     CallRecorder::record(RecordedCall("CreateObject").number("version", version).pointer("result", result));
     return result;

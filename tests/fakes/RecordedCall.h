@@ -26,6 +26,11 @@
 //   subscribeFilter  handle context callback pattern result(id)
 //   unsubscribe      handle id result
 //   cancelReplies    handle callback result
+//
+// A variant that throws from an entry records that entry with the one key "threw=1" instead,
+// and adds:
+//   faultDestroyed   (no keys) the thrown exception object was destroyed
+//   unloaded         (no keys) the library was unloaded (or the process ended with it loaded)
 
 #include <cstdint>
 #include <cstdio>

@@ -236,18 +236,77 @@ TEST_F(MessageBusLibTest, AnInjectedShimGetsEveryCallWhileTheBindingKeepsItsOwnH
     EXPECT_FALSE(isMapped());
 }
 
-TEST_F(MessageBusLibTest, AFailedReleaseIsAWarningAndTheLibraryIsStillUnloaded) {
-    bus.releaseStatus = MODULE_STATUS_UNSUCCESSFUL;
-    {
-        MessageBusLib binding(boundLibrary());
-        log.clear();
+TEST_F(MessageBusLibTest, AFailedOrThrowingReleaseIsLoggedAndTheLibraryIsStillUnloaded) {
+    const wchar_t* destructor = L"Corvane::MessageBusLib::~MessageBusLib";
+    struct Case {
+        const char* what;
+        MODULE_STATUS releaseStatus;
+        const char* throwFrom;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"failed",
+         MODULE_STATUS_UNSUCCESSFUL,
+         nullptr,
+         {{ETWLogging::LOG_LEVEL_WARNING, L"MessageBusLib", destructor,
+           L"Failed to release message bus. Error code MODULE_STATUS_UNSUCCESSFUL(2147483650)."}}},
+        {"threw",
+         MODULE_STATUS_SUCCESS,
+         "releaseHandle",
+         {{ETWLogging::LOG_LEVEL_ERROR, L"MessageBusLib", destructor,
+           L"Call into the message bus library failed. Caught exception - what: bus fault in releaseHandle."},
+          {ETWLogging::LOG_LEVEL_WARNING, L"MessageBusLib", destructor,
+           L"Failed to release message bus. Error code MODULE_STATUS_UNKNOWN_EXCEPTION(2147483663)."}}},
+    };
+    for (const Case& release : cases) {
+        bus.reset();
+        bus.releaseStatus = release.releaseStatus;
+        bus.throwFrom = release.throwFrom;
+        {
+            MessageBusLib binding(boundLibrary());
+            log.clear();
+        }
+        EXPECT_EQ(release.lines, logLinesOf(log)) << release.what;
+        EXPECT_TRUE(watchedLibrary.expired()) << release.what;
+        EXPECT_FALSE(isMapped()) << release.what;
     }
-    const Lines expected = {
-        {ETWLogging::LOG_LEVEL_WARNING, L"MessageBusLib", L"Corvane::MessageBusLib::~MessageBusLib",
-         L"Failed to release message bus. Error code MODULE_STATUS_UNSUCCESSFUL(2147483650)."}};
-    EXPECT_EQ(expected, logLinesOf(log));
-    EXPECT_TRUE(watchedLibrary.expired());
-    EXPECT_FALSE(isMapped());
+}
+
+TEST_F(MessageBusLibTest, WhatTheLibraryThrowsWhileBindingIsLoggedWhereItIsCalledAndTheLibraryUnloads) {
+    const wchar_t* constructor = L"Corvane::MessageBusLib::MessageBusLib";
+    struct Case {
+        const char* entry;
+        std::string error;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"CreateObject",
+         "Failed to get message bus functions object",
+         {{ETWLogging::LOG_LEVEL_ERROR, L"MessageBusLib", constructor,
+           L"Call into the message bus library failed. Caught exception - what: bus fault in CreateObject."},
+          {ETWLogging::LOG_LEVEL_ERROR, L"MessageBusLib", constructor,
+           L"Failed to get message bus functions object. Throwing ModuleException."}}},
+        {"acquireHandle",
+         "Failed to get message bus handle",
+         {{ETWLogging::LOG_LEVEL_ERROR, L"MessageBusLib", constructor,
+           L"Call into the message bus library failed. Caught exception - what: bus fault in acquireHandle."},
+          {ETWLogging::LOG_LEVEL_ERROR, L"MessageBusLib", constructor,
+           L"Failed to get message bus handle. Error code: MODULE_STATUS_UNKNOWN_EXCEPTION(2147483663). "
+           L"Throwing ModuleException."}}},
+    };
+    for (const Case& throwing : cases) {
+        bus.reset();
+        bus.throwFrom = throwing.entry;
+        try {
+            MessageBusLib binding(boundLibrary());
+            ADD_FAILURE() << "no exception for " << throwing.entry;
+        } catch (const ModuleException& error) {
+            EXPECT_EQ(throwing.error, error.what());
+        }
+        EXPECT_EQ(throwing.lines, bindingLines()) << throwing.entry;
+        EXPECT_TRUE(watchedLibrary.expired()) << throwing.entry;
+        EXPECT_FALSE(isMapped()) << throwing.entry;
+    }
 }
 
 TEST(MessageBusLibraryInfo, NamesTheBusLibraryBesideTheHostThenInTheInstallFolder) {

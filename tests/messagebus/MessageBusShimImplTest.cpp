@@ -168,6 +168,60 @@ TEST_F(MessageBusShimImplTest, EachOperationCallsItsTableEntryAndTheDestructorWi
     EXPECT_TRUE(log.entries().empty());
 }
 
+// Put into any entry of a table; the library's own exceptions are of its own types.
+constexpr auto throwingStandard = [](auto...) -> MODULE_STATUS { throw std::runtime_error("bus fault"); };
+constexpr auto throwingOther = [](auto...) -> MODULE_STATUS { throw 7; };
+
+TEST_F(MessageBusShimImplTest, WhatAnEntryThrowsIsCaughtAtTheCallAndLogged) {
+    ReplyFunction replies;
+    MessageHandler handler;
+    const std::wstring standardText =
+        L"Call into the message bus library failed. Caught exception - what: bus fault.";
+    const std::wstring otherText = L"Call into the message bus library failed. Caught unexpected exception.";
+    struct Case {
+        const char* what;
+        void (*breakEntry)(BusFunctions& table);
+        std::function<std::uint64_t(MessageBusShim&)> operation;
+        std::uint64_t result;
+        const wchar_t* function;
+        const std::wstring& text;
+    };
+    const Case cases[] = {
+        {"publish", [](BusFunctions& table) { table.publish = throwingStandard; },
+         [&](MessageBusShim& shim) { return shim.publish(message); }, MODULE_STATUS_UNKNOWN_EXCEPTION,
+         L"Corvane::MessageBusShimImpl::publish", standardText},
+        {"publish, no standard exception", [](BusFunctions& table) { table.publish = throwingOther; },
+         [&](MessageBusShim& shim) { return shim.publish(message); }, MODULE_STATUS_UNKNOWN_EXCEPTION,
+         L"Corvane::MessageBusShimImpl::publish", otherText},
+        {"request", [](BusFunctions& table) { table.request = throwingStandard; },
+         [&](MessageBusShim& shim) { return shim.request(message, 41, &replies, 5000); },
+         MODULE_STATUS_UNKNOWN_EXCEPTION, L"Corvane::MessageBusShimImpl::request", standardText},
+        {"cancelReplies", [](BusFunctions& table) { table.cancelReplies = throwingStandard; },
+         [](MessageBusShim& shim) { return shim.cancelReplies(); }, MODULE_STATUS_UNKNOWN_EXCEPTION,
+         L"Corvane::MessageBusShimImpl::cancelReplies", standardText},
+        {"subscribe", [](BusFunctions& table) { table.subscribe = throwingStandard; },
+         [&](MessageBusShim& shim) { return shim.subscribe(L"Analytics.v1.AddRecord", &handler); }, 0,
+         L"Corvane::MessageBusShimImpl::subscribe", standardText},
+        {"subscribeFilter", [](BusFunctions& table) { table.subscribeFilter = throwingOther; },
+         [&](MessageBusShim& shim) { return shim.subscribeFilter(L"Analytics.*", &handler); }, 0,
+         L"Corvane::MessageBusShimImpl::subscribeFilter", otherText},
+        {"unsubscribe", [](BusFunctions& table) { table.unsubscribe = throwingStandard; },
+         [](MessageBusShim& shim) { return shim.unsubscribe(7); }, MODULE_STATUS_UNKNOWN_EXCEPTION,
+         L"Corvane::MessageBusShimImpl::unsubscribe", standardText},
+    };
+    for (const Case& operation : cases) {
+        BusFunctions table = *busTable;
+        operation.breakEntry(table);
+        log.clear();
+        // The destructor calls cancelReplies too: one that throws must not leave it either.
+        MessageBusShimImpl shim(busHandle, &table);
+        EXPECT_EQ(operation.result, operation.operation(shim)) << operation.what;
+        const std::vector<LogLine> expected = {
+            {ETWLogging::LOG_LEVEL_ERROR, L"MessageBusShimImpl", operation.function, operation.text}};
+        EXPECT_EQ(expected, logLinesOf(log)) << operation.what;
+    }
+}
+
 TEST_F(MessageBusShimImplTest, ADeliveryReachesTheHandlerWithAVersion2Header) {
     struct Case {
         std::uint16_t version;

@@ -1,6 +1,7 @@
 #include "RecordingBus.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,10 @@ namespace {
 
 void record(const Call& call) {
     RecordingBus::instance().calls.push_back(call);
+    const char* throwFrom = RecordingBus::instance().throwFrom;
+    if (throwFrom != nullptr && call.entry == throwFrom) {
+        throw std::runtime_error("bus fault in " + call.entry);
+    }
 }
 
 MODULE_STATUS acquireHandle(BusHandle* handle) {
@@ -127,7 +132,7 @@ BusFunctions* RecordingBus::createObject(std::uint32_t version) {
     RecordingBus& bus = instance();
     Call call = Call::of("CreateObject", nullptr);
     call.index = version;
-    bus.calls.push_back(call);
+    record(call);
     if (!bus.offersTable) {
         return nullptr;
     }

@@ -51,6 +51,7 @@ public:
     Corvane::MODULE_STATUS acquireStatus = Corvane::MODULE_STATUS_SUCCESS;
     Corvane::BusHandle acquiredHandle = defaultHandle;
     Corvane::MODULE_STATUS releaseStatus = Corvane::MODULE_STATUS_SUCCESS;
+    const char* throwFrom = nullptr; // the entry that throws std::runtime_error once it is recorded
 
 private:
     Corvane::BusFunctions offered{};

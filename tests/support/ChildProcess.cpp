@@ -1,11 +1,19 @@
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 
 #include <stdexcept>
 
-#include "BuildTree.h"
-#include "Limits.h"
+namespace PelmoraTests {
 
-namespace EventRelayTests {
+namespace {
+// Only reached on failure: a child that hangs.
+constexpr DWORD childExitLimitMs = 30000;
+
+std::wstring thisExecutable() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return std::wstring(path, length);
+}
+} // namespace
 
 ChildProcess::ChildProcess(const std::wstring& testFilter) : process_() {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -16,7 +24,7 @@ ChildProcess::ChildProcess(const std::wstring& testFilter) : process_() {
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = startup.hStdOutput = startup.hStdError = nothing;
-    std::wstring commandLine = L"\"" + BuildTree::testExecutable() + L"\" --gtest_filter=" + testFilter;
+    std::wstring commandLine = L"\"" + thisExecutable() + L"\" --gtest_filter=" + testFilter;
     const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                         nullptr, &startup, &process_);
     CloseHandle(nothing);
@@ -34,12 +42,11 @@ ChildProcess::~ChildProcess() {
 }
 
 DWORD ChildProcess::waitForExit() {
-    const DWORD limit = static_cast<DWORD>(std::chrono::milliseconds(GENEROUS_LIMIT).count()) * 3;
     DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(process_.hProcess, limit) == WAIT_OBJECT_0) {
+    if (WaitForSingleObject(process_.hProcess, childExitLimitMs) == WAIT_OBJECT_0) {
         GetExitCodeProcess(process_.hProcess, &code);
     }
     return code;
 }
 
-} // namespace EventRelayTests
+} // namespace PelmoraTests

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace EventRelayTests {
+namespace PelmoraTests {
 
 // Another process of this test executable running the given tests, with this process's
 // environment and its output discarded. Ended if still running when the object goes.
@@ -22,4 +22,4 @@ private:
     PROCESS_INFORMATION process_;
 };
 
-} // namespace EventRelayTests
+} // namespace PelmoraTests
