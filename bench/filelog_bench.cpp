@@ -57,7 +57,8 @@ bool writePaddedSettings(const std::wstring& perLogIni, std::size_t bytes) {
 }
 
 void printRatio(const char* what, double ratio, double target) {
-    std::printf("ratio %s: %.2f (target <= %.1f: %s)\n", what, ratio, target, ratio <= target ? "met" : "NOT met");
+    std::printf("ratio %s: %.2f (target <= %.1f: %s)\n", what, ratio, target,
+                ratio <= target ? "met" : "NOT met");
 }
 
 // The bytes Log appends for the message, with this moment's time stamp (always as long).
@@ -101,7 +102,9 @@ int main() {
 
     const std::wstring largeFolder = scratch.pathOf(L"Halvex\\HXLOGS\\large\\filelog_bench");
     ETWLogging::CLogging largeLogger(std::make_shared<FileLogTests::FixedProgramDataShell>(scratch.path()));
-    auto loggedLarge = [&] { return largeLogger.Log(SOURCE, FUNCTION, 7, LEVEL_ERROR, MESSAGE) == ERROR_SUCCESS; };
+    auto loggedLarge = [&] {
+        return largeLogger.Log(SOURCE, FUNCTION, 7, LEVEL_ERROR, MESSAGE) == ERROR_SUCCESS;
+    };
     if (!writePaddedSettings(largeFolder + L"\\log.ini", LARGE_INI_BYTES) ||
         largeLogger.Init(L"large", nullptr, L"_no_host", nullptr) != 0 || !loggedLarge()) {
         std::printf("the file logger failed with a 16 MB log.ini in %ls\n", largeFolder.c_str());

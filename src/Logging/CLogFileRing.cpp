@@ -26,7 +26,7 @@ DWORD CutTo(HANDLE file, LONGLONG size) {
     LARGE_INTEGER position{};
     position.QuadPart = size;
     return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) && SetEndOfFile(file) ? ERROR_SUCCESS
-                                                                                        : GetLastError();
+                                                                                       : GetLastError();
 }
 
 // From the start: a mark written only in part (a full disk) is no mark.
@@ -50,8 +50,9 @@ ULONGLONG SizeOf(const WIN32_FILE_ATTRIBUTE_DATA& found) {
 
 } // namespace
 
-CLogFileRing::CLogFileRing(const std::wstring& rootFolder, const std::wstring& folder, const std::wstring& baseName,
-                           const std::wstring& host, const std::wstring& perLogIniPath, PlainLogPath::Known& knownPaths)
+CLogFileRing::CLogFileRing(const std::wstring& rootFolder, const std::wstring& folder,
+                           const std::wstring& baseName, const std::wstring& host,
+                           const std::wstring& perLogIniPath, PlainLogPath::Known& knownPaths)
     : folder_(folder), baseName_(baseName), host_(host), perLogIniPath_(perLogIniPath),
       plainPath_(rootFolder, folder, knownPaths) {}
 

@@ -17,7 +17,8 @@ public:
     // host empty: names without the host part. rootFolder (with its trailing backslash) is
     // where the folders that must not be links begin; knownPaths is what PlainLogPath found before.
     CLogFileRing(const std::wstring& rootFolder, const std::wstring& folder, const std::wstring& baseName,
-                 const std::wstring& host, const std::wstring& perLogIniPath, PlainLogPath::Known& knownPaths);
+                 const std::wstring& host, const std::wstring& perLogIniPath,
+                 PlainLogPath::Known& knownPaths);
 
     // Opens the current file for appending, moving on to the next number first when the
     // current one has reached maxSize, and back to 000 after maxEntries files. 87 without a

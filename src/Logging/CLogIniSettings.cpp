@@ -31,7 +31,8 @@ Lookup LookUp(CObfuscatedIniReader& file, const LogIniSetting& rule, int& value)
     if (rule.IsValid(value)) {
         return Lookup::Valid;
     }
-    return file.WriteInt(LOG_INI_SECTION, rule.Name(), rule.Default()) ? Lookup::Replaced : Lookup::Unreplaceable;
+    return file.WriteInt(LOG_INI_SECTION, rule.Name(), rule.Default()) ? Lookup::Replaced
+                                                                       : Lookup::Unreplaceable;
 }
 
 std::optional<DWORD> Determine(const LogIniSetting& rule, CObfuscatedIniReader& perLog,

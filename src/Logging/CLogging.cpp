@@ -49,7 +49,8 @@ bool IsGivenButEmpty(const wchar_t* text) {
 constexpr const wchar_t* NOTICE_SOURCE = L"Logging\\CLogging";
 constexpr const wchar_t* NOTICE_FUNCTION = L"ETWLogging::CLogging::Log";
 constexpr const wchar_t* DROPPED_LINES = L"%lu lines were dropped while the log was busy.";
-constexpr const wchar_t* OVERSIZED_INI = L"%ls is larger than %lu bytes and is not read; its values count as absent.";
+constexpr const wchar_t* OVERSIZED_INI =
+    L"%ls is larger than %lu bytes and is not read; its values count as absent.";
 constexpr const wchar_t* REFUSED_LINK = L"Nothing is written to %ls: it is a link or not a plain file.";
 
 std::wstring Formatted(const wchar_t* format, ...) {
@@ -160,7 +161,8 @@ DWORD CLogging::BuildPaths() {
 // A per-executable folder that is a link is not ours to read, nor to put defaults back into.
 DWORD CLogging::ReadSettings() {
     std::wstring refused;
-    const bool plain = PlainLogPath(rootFolder_, logFolder_, knownPaths_).CheckFolders(refused) == ERROR_SUCCESS;
+    const bool plain =
+        PlainLogPath(rootFolder_, logFolder_, knownPaths_).CheckFolders(refused) == ERROR_SUCCESS;
     CLogIniSettings settings;
     if (const DWORD error = settings.Read(plain ? perLogIniPath_ : std::wstring(), globalIniPath_)) {
         return error;
@@ -346,10 +348,12 @@ void CLogging::NoteRing(const CLogFileRing& ring) {
 void CLogging::WriteNotices(CLogFileRing& ring) {
     if (!oversizedIni_.empty() && !oversizedIniSaid_) {
         oversizedIniSaid_ = true;
-        AppendNotice(ring, LOG_LEVEL_WARNING, Formatted(OVERSIZED_INI, oversizedIni_.c_str(), LOG_INI_MAX_BYTES));
+        AppendNotice(ring, LOG_LEVEL_WARNING,
+                     Formatted(OVERSIZED_INI, oversizedIni_.c_str(), LOG_INI_MAX_BYTES));
     }
     const DWORD dropped = droppedLines_.exchange(0);
-    if (dropped != 0 && AppendNotice(ring, LOG_LEVEL_WARNING, Formatted(DROPPED_LINES, dropped)) != ERROR_SUCCESS) {
+    if (dropped != 0 &&
+        AppendNotice(ring, LOG_LEVEL_WARNING, Formatted(DROPPED_LINES, dropped)) != ERROR_SUCCESS) {
         droppedLines_ += dropped;
     }
 }
@@ -368,14 +372,14 @@ void CLogging::ReportRefused(const std::wstring& path) {
     const LogLineSource source{componentName_.c_str(), processId_, options_, environment_.get()};
     DWORD byteSize = 0;
     std::unique_ptr<wchar_t[]> text;
-    if (FormatLine(source, NOTICE_SOURCE, NOTICE_FUNCTION, __LINE__, LOG_LEVEL_ERROR, message.c_str(), &byteSize,
-                   &text) == ERROR_SUCCESS) {
+    if (FormatLine(source, NOTICE_SOURCE, NOTICE_FUNCTION, __LINE__, LOG_LEVEL_ERROR, message.c_str(),
+                   &byteSize, &text) == ERROR_SUCCESS) {
         OutputDebugStringW(text.get());
     }
 }
 
-DWORD CLogging::AppendLine(CLogFileRing& ring, const wchar_t* file, const wchar_t* function, int line, DWORD level,
-                           const wchar_t* message) {
+DWORD CLogging::AppendLine(CLogFileRing& ring, const wchar_t* file, const wchar_t* function, int line,
+                           DWORD level, const wchar_t* message) {
     const DWORD options = options_;
     const LogLineSource source{componentName_.c_str(), processId_, options, environment_.get()};
     DWORD byteSize = 0;

@@ -19,7 +19,8 @@ bool SamePath(const std::wstring& left, const std::wstring& right) {
 DWORD ResolvedPathOf(HANDLE handle, std::wstring& path) {
     std::vector<BYTE> buffer(sizeof(FILE_NAME_INFO) + MAX_PATH * sizeof(wchar_t));
     for (;;) {
-        if (GetFileInformationByHandleEx(handle, FileNameInfo, buffer.data(), static_cast<DWORD>(buffer.size()))) {
+        if (GetFileInformationByHandleEx(handle, FileNameInfo, buffer.data(),
+                                         static_cast<DWORD>(buffer.size()))) {
             const auto* info = reinterpret_cast<const FILE_NAME_INFO*>(buffer.data());
             path.assign(info->FileName, info->FileNameLength / sizeof(wchar_t));
             return ERROR_SUCCESS;
@@ -120,9 +121,9 @@ DWORD PlainLogPath::ResolveFolder() const {
     if (const DWORD error = CheckFolders(refused)) {
         return error;
     }
-    const Vornix::UniqueFileHandle folder(CreateFileW(logFolder_.c_str(), FILE_READ_ATTRIBUTES,
-                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const Vornix::UniqueFileHandle folder(CreateFileW(
+        logFolder_.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!folder) {
         return GetLastError();
     }

@@ -284,8 +284,18 @@ TEST(CLoggingRotation, WhichFileTheNextLineGoesTo) {
         // A next file newer than the full one is where writing went on: the stored index lags
         // (it could not be stored, or was put back), and emptying would lose the newest lines.
         {"a newer next one, the stored index lagging", 0, {{0, MAX_SIZE, 2}, {1, 100, 1}}, 1, false, 0},
-        {"a newer next one, no index stored", std::nullopt, {{0, MAX_SIZE, 2}, {1, 100, 1}}, 1, false, std::nullopt},
-        {"newer ones followed round the ring", 0, {{0, MAX_SIZE, 3}, {1, MAX_SIZE, 2}, {2, 100, 1}}, 2, false, 0},
+        {"a newer next one, no index stored",
+         std::nullopt,
+         {{0, MAX_SIZE, 2}, {1, 100, 1}},
+         1,
+         false,
+         std::nullopt},
+        {"newer ones followed round the ring",
+         0,
+         {{0, MAX_SIZE, 3}, {1, MAX_SIZE, 2}, {2, 100, 1}},
+         2,
+         false,
+         0},
         {"wrap from 002 to 000", 2, {{0, MAX_SIZE}, {1, MAX_SIZE}, {2, MAX_SIZE}}, 0, true, 0},
         {"stored index beyond the ring", 7, {{0, 100}, {7, 100}}, 0, true, 0},
         {"negative stored index", -1, {{0, 100}}, 0, true, 0},
@@ -299,8 +309,8 @@ TEST(CLoggingRotation, WhichFileTheNextLineGoesTo) {
         for (const File& file : c.existing) {
             writeFileOfSize(place.logFile(file.index), file.size);
             const std::filesystem::path path(place.logFile(file.index));
-            std::filesystem::last_write_time(path,
-                                             std::filesystem::last_write_time(path) - std::chrono::hours(file.hoursOld));
+            std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) -
+                                                       std::chrono::hours(file.hoursOld));
         }
         CLogging logger(place.shell, place.environment);
         ASSERT_EQ(0u, logger.Init(L"_no_group", nullptr, L"_no_host", nullptr));
@@ -494,8 +504,8 @@ TEST_F(CLoggingTest, AHeldMutexCostsOneWaitThenLinesAreDroppedAndCounted) {
     EXPECT_EQ(0u, holder.ExitCode());
     EXPECT_EQ(0u, logError(L"written"));
     EXPECT_EQ(0u, logError(L"again"));
-    EXPECT_EQ(byteOrderMark + warningLine(L"5 lines were dropped while the log was busy.") + errorLine(L"written") +
-                  errorLine(L"again"),
+    EXPECT_EQ(byteOrderMark + warningLine(L"5 lines were dropped while the log was busy.") +
+                  errorLine(L"written") + errorLine(L"again"),
               readLog(logFile(0)));
 }
 
@@ -514,7 +524,8 @@ TEST_F(CLoggingTest, InitWithTheMutexHeldSucceedsAndReadsTheSettingsAtTheFirstLi
     EXPECT_EQ(0u, holder.ExitCode());
     EXPECT_EQ(0u, logError(L"written"));
     EXPECT_TRUE(logger.IsLevelEnabled(1)) << "settings read with the first line written";
-    EXPECT_EQ(byteOrderMark + warningLine(L"1 lines were dropped while the log was busy.") + errorLine(L"written"),
+    EXPECT_EQ(byteOrderMark + warningLine(L"1 lines were dropped while the log was busy.") +
+                  errorLine(L"written"),
               readLog(logFile(0)));
 }
 
@@ -561,8 +572,10 @@ TEST_F(CLoggingTest, AnOversizedLogIniIsNeitherReadNorWrittenAndSaidOnce) {
     writeFileOfSize(logFile(0), MAX_SIZE);
     EXPECT_EQ(0u, logError(L"first"));
     EXPECT_EQ(0u, logError(L"second"));
-    const std::wstring notice = perLogIni + L" is larger than 65536 bytes and is not read; its values count as absent.";
-    EXPECT_EQ(byteOrderMark + warningLine(notice) + errorLine(L"first") + errorLine(L"second"), readLog(logFile(1)))
+    const std::wstring notice =
+        perLogIni + L" is larger than 65536 bytes and is not read; its values count as absent.";
+    EXPECT_EQ(byteOrderMark + warningLine(notice) + errorLine(L"first") + errorLine(L"second"),
+              readLog(logFile(1)))
         << "file 000 was full; the stored index 1 is not read";
     EXPECT_EQ(before, readBytes(perLogIni)) << "the rotation stores nothing there";
 }
@@ -581,7 +594,8 @@ std::optional<std::wstring> environmentValue(const wchar_t* name) {
 std::map<std::wstring, std::string> contentsBelow(const std::wstring& folder) {
     std::map<std::wstring, std::string> contents;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(folder))) {
-        contents[entry.path().wstring()] = entry.is_regular_file() ? readBytes(entry.path().wstring()) : "<folder>";
+        contents[entry.path().wstring()] =
+            entry.is_regular_file() ? readBytes(entry.path().wstring()) : "<folder>";
     }
     return contents;
 }
@@ -605,10 +619,13 @@ TEST(LogFolderFaults, LinksBelowTheRootAreRefusedAndWhatTheyLeadToIsLeftAlone) {
         const std::wstring base = *cases + L"\\" + c.name;
         const std::wstring target = base + L"\\target";
         const auto before = contentsBelow(target);
-        CLogging logger(std::make_shared<FolderShell>(base + L"\\root"), std::make_shared<FixedLogLineEnvironment>());
+        CLogging logger(std::make_shared<FolderShell>(base + L"\\root"),
+                        std::make_shared<FixedLogLineEnvironment>());
         ASSERT_EQ(0u, logger.Init(L"_no_group", nullptr, L"_no_host", nullptr));
-        EXPECT_EQ(c.result, logger.Log(L"f", L"g", 1, 4, L"first")) << testing::PrintToString(std::wstring(c.name));
-        EXPECT_EQ(c.result, logger.Log(L"f", L"g", 1, 4, L"second")) << testing::PrintToString(std::wstring(c.name));
+        EXPECT_EQ(c.result, logger.Log(L"f", L"g", 1, 4, L"first"))
+            << testing::PrintToString(std::wstring(c.name));
+        EXPECT_EQ(c.result, logger.Log(L"f", L"g", 1, 4, L"second"))
+            << testing::PrintToString(std::wstring(c.name));
         if (c.result != ERROR_SUCCESS) {
             EXPECT_EQ(before, contentsBelow(target)) << testing::PrintToString(std::wstring(c.name));
         } else {
@@ -622,8 +639,8 @@ TEST(LogFolderFaults, LinksBelowTheRootAreRefusedAndWhatTheyLeadToIsLeftAlone) {
 class VolumeFiller {
 public:
     explicit VolumeFiller(std::wstring path) : path_(std::move(path)) {
-        const Vornix::UniqueFileHandle file(
-            CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const Vornix::UniqueFileHandle file(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         const std::string chunk(65536, 'f');
         for (DWORD size = 65536; file && size > 0; size /= 2) {
             DWORD written = 0;
@@ -648,7 +665,8 @@ TEST(LogFolderFaults, AFullVolumeLeavesNoFileWithoutItsMarkAndNoHalfLine) {
         GTEST_SKIP() << (reason ? testing::PrintToString(*reason)
                                 : std::string("run by log_folder_faults.sh, which mounts a small volume"));
     }
-    const std::wstring file = *volume + L"\\Halvex\\HXLOGS\\_no_group\\logging_tests\\logging_tests__no_host000.log";
+    const std::wstring file =
+        *volume + L"\\Halvex\\HXLOGS\\_no_group\\logging_tests\\logging_tests__no_host000.log";
     CLogging logger(std::make_shared<FolderShell>(*volume), std::make_shared<FixedLogLineEnvironment>());
     ASSERT_EQ(0u, logger.Init(L"_no_group", nullptr, L"_no_host", nullptr));
     ASSERT_TRUE(std::filesystem::create_directories(std::filesystem::path(file).parent_path()));

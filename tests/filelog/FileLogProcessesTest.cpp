@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
@@ -119,7 +119,8 @@ void expectRotationAtMaxSize(const Ring& ring, unsigned current) {
 }
 
 std::optional<unsigned> ringIndexOf(const std::wstring& fileName) {
-    static const std::wregex name(LR"(filelog_writer__no_host(\d{3})\.log)", std::regex::ECMAScript | std::regex::icase);
+    static const std::wregex name(LR"(filelog_writer__no_host(\d{3})\.log)",
+                                  std::regex::ECMAScript | std::regex::icase);
     std::wsmatch match;
     if (!std::regex_match(fileName, match, name)) {
         return std::nullopt;
@@ -254,7 +255,8 @@ protected:
         case IniFault::Utf16: {
             const std::wstring text = L"\xFEFF[Config]\r\nLastLogIdx=0\r\n";
             std::ofstream(std::filesystem::path(perLogIni), std::ios::binary)
-                .write(reinterpret_cast<const char*>(text.data()), static_cast<std::streamsize>(text.size() * 2));
+                .write(reinterpret_cast<const char*>(text.data()),
+                       static_cast<std::streamsize>(text.size() * 2));
             break;
         }
         case IniFault::Folder:
@@ -294,7 +296,8 @@ std::string faultName(const testing::TestParamInfo<IniFault>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, LogIniFaultTest,
-                         testing::Values(IniFault::Utf16, IniFault::Folder, IniFault::ReadOnly, IniFault::RandomBytes),
+                         testing::Values(IniFault::Utf16, IniFault::Folder, IniFault::ReadOnly,
+                                         IniFault::RandomBytes),
                          faultName);
 
 TEST_F(FileLogProcessesTest, FourProcessesWrappingKeepWholeLinesAndTheLastFileIndex) {

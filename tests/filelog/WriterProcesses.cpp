@@ -23,7 +23,8 @@ std::wstring quoted(const std::wstring& text) {
 
 WriterProcesses::WriterProcesses(const std::wstring& root, const std::wstring& tickets, unsigned count,
                                  unsigned lines, const std::vector<std::wstring>& programs) {
-    const std::vector<std::wstring> chosen = programs.empty() ? std::vector<std::wstring>{writerExecutable()} : programs;
+    const std::vector<std::wstring> chosen =
+        programs.empty() ? std::vector<std::wstring>{writerExecutable()} : programs;
     const std::wstring startEvent = uniqueName(L"start");
     start_.reset(CreateEventW(nullptr, TRUE, FALSE, startEvent.c_str()));
     for (unsigned writer = 0; writer < count; ++writer) {
