@@ -56,8 +56,11 @@ bool writePaddedSettings(const std::wstring& perLogIni, std::size_t bytes) {
     return static_cast<bool>(file);
 }
 
-void printRatio(const char* what, double ratio, double target) {
-    std::printf("ratio %s: %.2f (target <= %.1f: %s)\n", what, ratio, target,
+void printTimes(const char* what, const BestTimes& best, double target) {
+    const double ratio = best.measured / best.baseline;
+    std::printf("floor (read log.ini, open, append, close): %9.1f us\n", best.baseline);
+    std::printf("%-42s %9.1f us\n", what, best.measured);
+    std::printf("ratio %s/floor: %.2f (target <= %.1f: %s)\n", what, ratio, target,
                 ratio <= target ? "met" : "NOT met");
 }
 
@@ -95,9 +98,7 @@ int main() {
         return 1;
     }
     const BestTimes best = bestOfInterleavedBatches(direct, logged, 20, 100);
-    std::printf("floor (read log.ini, open, append, close): %9.1f us\n", best.baseline);
-    std::printf("Log:                                       %9.1f us\n", best.measured);
-    printRatio("Log/floor", best.measured / best.baseline, 1.3);
+    printTimes("Log", best, 1.3);
     logger.Uninit();
 
     const std::wstring largeFolder = scratch.pathOf(L"Halvex\\HXLOGS\\large\\filelog_bench");
@@ -111,9 +112,7 @@ int main() {
         return 1;
     }
     const BestTimes large = bestOfInterleavedBatches(direct, loggedLarge, 5, 20);
-    std::printf("floor:                                     %9.1f us\n", large.baseline);
-    std::printf("Log with a 16 MB log.ini:                  %9.1f us\n", large.measured);
-    printRatio("Log with a 16 MB log.ini/floor", large.measured / large.baseline, 2.0);
+    printTimes("Log with a 16 MB log.ini", large, 2.0);
     largeLogger.Uninit();
     return 0;
 }
