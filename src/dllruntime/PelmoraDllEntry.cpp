@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "dllruntime/RuntimeTlsIndexes.h"
+#include "dllruntime/ThreadsRuntimeHandles.h"
 #include "dllruntime/ThreadsRuntimeHeap.h"
 
 // The C++ runtime's pool for exceptions thrown when memory runs out, allocated at load (about
@@ -31,6 +32,7 @@ static void releaseThreadRecord(HINSTANCE instance) {
 static void releaseRuntimes() {
     freeRuntimeTlsIndexes();
     __gnu_cxx::__freeres();
+    closeThreadsRuntimeHandles();
     destroyThreadsRuntimeHeap();
 }
 
@@ -41,7 +43,7 @@ static void releaseRuntimes() {
 // - when the DLL is unloaded (FreeLibrary passes no reserved pointer; at process exit other
 //   threads may have died inside the runtime's locks, and everything goes with the process
 //   anyway) or failed to load, the unloading thread's record, every TLS index the DLL took and
-//   the runtimes' memory are given back.
+//   the runtimes' memory and kernel objects are given back.
 BOOL WINAPI PelmoraDllEntry(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     const BOOL result = DllMainCRTStartup(instance, reason, reserved);
     const bool unloading =
