@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "dllruntime/RuntimeTlsIndexes.h"
-#include "dllruntime/ThreadsRuntimeHandles.h"
+#include "dllruntime/ThreadsRuntimeObjects.h"
 #include "dllruntime/ThreadsRuntimeHeap.h"
 
 // The C++ runtime's pool for exceptions thrown when memory runs out, allocated at load (about
@@ -32,7 +32,7 @@ static void releaseThreadRecord(HINSTANCE instance) {
 static void releaseRuntimes() {
     freeRuntimeTlsIndexes();
     __gnu_cxx::__freeres();
-    closeThreadsRuntimeHandles();
+    releaseThreadsRuntimeObjects();
     destroyThreadsRuntimeHeap();
 }
 

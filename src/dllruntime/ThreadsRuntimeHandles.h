@@ -1,5 +1,0 @@
-#pragma once
-
-// Closes every kernel object that the statically linked threads runtime made and still holds;
-// the DLL's entry point calls it when the DLL goes, after the runtime's last use.
-void closeThreadsRuntimeHandles();
