@@ -7,6 +7,8 @@
 // The DLL's own import slots of TlsAlloc and TlsFree are defined here, ahead of the system's
 // import library, so that every caller inside the DLL comes through these functions.
 
+#include "dllruntime/RuntimeTlsIndexes.h"
+
 #include <windows.h>
 
 namespace {
@@ -60,51 +62,15 @@ BOOL WINAPI trackedTlsFree(DWORD index) {
     return systemTlsFree != nullptr && systemTlsFree(index);
 }
 
-void freeTrackedIndexes() {
+} // namespace
+
+void freeRuntimeTlsIndexes() {
     for (volatile LONG& slot : tracked) {
         const LONG index = InterlockedExchange(&slot, -1);
         if (index != -1) {
             trackedTlsFree(static_cast<DWORD>(index));
         }
     }
-}
-
-} // namespace
-
-extern "C" {
-// winpthreads' TLS callback: for DLL_THREAD_DETACH it gives back the calling thread's record
-// (an event and a duplicate of the thread's handle), which it otherwise keeps when the DLL goes.
-extern PIMAGE_TLS_CALLBACK __xl_f;
-BOOL WINAPI DllMainCRTStartup(HINSTANCE instance, DWORD reason, LPVOID reserved);
-
-// Gives back the calling thread's record, if the runtime made one for it; the runtime makes a
-// new one whenever that thread needs it again.
-static void releaseThreadRecord(HINSTANCE instance) {
-    if (__xl_f != nullptr) {
-        __xl_f(instance, DLL_THREAD_DETACH, nullptr);
-    }
-}
-
-// The DLL's entry point: the runtime's, then
-// - after a load, the loading thread's record is given back at once: on x86 the runtime makes
-//   one while registering the DLL's unwind tables, and another thread may well unload the DLL
-//   (a DLL loaded by several threads at once goes with the last one's FreeLibrary);
-// - when the DLL is unloaded (FreeLibrary passes no reserved pointer; at process exit other
-//   threads may have died inside the runtime's locks, and everything goes with the process
-//   anyway) or failed to load, the unloading thread's record and every TLS index the DLL took
-//   are given back, after all static destructors ran.
-BOOL WINAPI PelmoraDllEntry(HINSTANCE instance, DWORD reason, LPVOID reserved) {
-    const BOOL result = DllMainCRTStartup(instance, reason, reserved);
-    const bool unloading =
-        (reason == DLL_PROCESS_DETACH && reserved == nullptr) || (reason == DLL_PROCESS_ATTACH && !result);
-    if (reason == DLL_PROCESS_ATTACH || unloading) {
-        releaseThreadRecord(instance);
-    }
-    if (unloading) {
-        freeTrackedIndexes();
-    }
-    return result;
-}
 }
 
 // The slots' symbols are spelt by asm labels, because on i686 they carry the leading underscore

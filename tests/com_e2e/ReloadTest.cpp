@@ -1,6 +1,6 @@
 // Hosts that let COM free unused libraries load and unload Pelmora.dll again and again. A
 // process has only about 1,088 TLS indexes, so every unload must give back what the load took,
-// handles included.
+// handles and memory included.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "MessageLogFile.h"
 #include "OpenHandleCount.h"
 #include "PelmoraDll.h"
+#include "PrivateBytes.h"
 #include "RegisteredServer.h"
 #include "ReportCalls.h"
 #include "bus/BusLibraryPlacement.h"
@@ -28,6 +29,14 @@ using Vornix::ComApartment;
 
 namespace {
 
+// Well below what a few thousand cycles would keep if each kept even a page (several MB), and
+// well above what the process itself may still take meanwhile (Wine's loader, COM's caches).
+constexpr long long keptMemoryLimit = 1024 * 1024;
+
+// How much the process's private bytes grew since the baseline; negative when they shrank.
+long long privateBytesGrownSince(SIZE_T baseline) {
+    return static_cast<long long>(privateBytes()) - static_cast<long long>(baseline);
+}
 
 // Loads the DLL, reports one event through a fresh object and unloads the DLL again.
 HRESULT reportThroughFreshLoad() {
@@ -85,7 +94,8 @@ const BuiltDll builtDlls[] = {
 
 class LoadingEveryDll : public testing::TestWithParam<BuiltDll> {};
 
-TEST_P(LoadingEveryDll, TwoThousandLoadsAndFreesKeepNoTlsIndexNorHandle) {
+TEST_P(LoadingEveryDll, FourThousandLoadsAndFreesKeepNoTlsIndexHandleNorMemory) {
+    constexpr int cycles = 4000;
     const std::wstring path = fullPath(GetParam().path());
     const auto loadAndFree = [&path] {
         const HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
@@ -98,13 +108,15 @@ TEST_P(LoadingEveryDll, TwoThousandLoadsAndFreesKeepNoTlsIndexNorHandle) {
     ASSERT_TRUE(loadAndFree()) << "not loadable, or held by someone else: " << testing::PrintToString(path);
     const int freeBefore = freeTlsIndexes();
     const DWORD handlesBefore = openHandleCount();
+    const SIZE_T memoryBefore = privateBytes();
 
     int failed = 0;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < cycles; ++i) {
         failed += loadAndFree() ? 0 : 1;
     }
 
     EXPECT_EQ(0, failed);
+    EXPECT_LT(privateBytesGrownSince(memoryBefore), keptMemoryLimit);
     EXPECT_EQ(freeBefore, freeTlsIndexes());
     EXPECT_EQ(handlesBefore, openHandleCount());
 }
@@ -141,12 +153,18 @@ TEST(Reloading, TwoThousandReportsThroughOneObjectKeepNoTlsIndexNorHandle) {
 // What an idle host does: create, release, and let COM free the library at once.
 class ComReloading : public RegisteredServer {};
 
-TEST_F(ComReloading, CreateReleaseAndFreeUnusedLibrariesKeepNoTlsIndexNorHandle) {
+TEST_F(ComReloading, CreateReportReleaseAndFreeUnusedLibrariesKeepNoTlsIndexHandleNorMemory) {
+    constexpr int cycles = 2000;
     const ComApartment apartment(COINIT_APARTMENTTHREADED);
+    const MessageLogFile log;
+    const BusLibraryPlacement placed(BusLibraryPlacement::developmentBus());
     const auto cycle = [] {
         ComPtr<IHxClientAnalytics> analytics;
-        const HRESULT result = CoCreateInstance(CLSID_AnalyticsAPI, nullptr, CLSCTX_INPROC_SERVER,
-                                                IID_IHxClientAnalytics, analytics.putVoid());
+        HRESULT result = CoCreateInstance(CLSID_AnalyticsAPI, nullptr, CLSCTX_INPROC_SERVER,
+                                          IID_IHxClientAnalytics, analytics.putVoid());
+        if (SUCCEEDED(result)) {
+            result = reportThroughInterface(*analytics.get(), sampleEvent);
+        }
         analytics.reset();
         CoFreeUnusedLibrariesEx(0, 0);
         return result;
@@ -155,15 +173,18 @@ TEST_F(ComReloading, CreateReleaseAndFreeUnusedLibrariesKeepNoTlsIndexNorHandle)
     ASSERT_FALSE(PelmoraDll::mapped()) << "COM did not free the library";
     const int freeBefore = freeTlsIndexes();
     const DWORD handlesBefore = openHandleCount();
+    const SIZE_T memoryBefore = privateBytes();
 
     int failed = 0;
-    for (int i = 0; i < 1300; ++i) {
+    for (int i = 0; i < cycles; ++i) {
         failed += cycle() == S_OK && !PelmoraDll::mapped() ? 0 : 1;
     }
 
     EXPECT_EQ(0, failed);
+    EXPECT_LT(privateBytesGrownSince(memoryBefore), keptMemoryLimit);
     EXPECT_EQ(freeBefore, freeTlsIndexes());
     EXPECT_EQ(handlesBefore, openHandleCount());
+    EXPECT_EQ(cycles + 1, static_cast<int>(log.messages().size()));
 }
 
 } // namespace
