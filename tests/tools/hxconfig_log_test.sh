@@ -14,6 +14,7 @@ logs="$halvex/HXLOGS"
 root_ini="$logs/log.ini"
 exe="hxlogtest$$"
 other="hxlogtest$$b"
+foldered="hxlogtest$$c"
 folder="$logs/_no_group/$exe"
 folder_windows="C:\\ProgramData\\Halvex\\HXLOGS\\_no_group\\$exe"
 
@@ -23,7 +24,7 @@ for each in "$halvex" "$logs" "$logs/_no_group"; do
 done
 [ -e "$root_ini" ] && cp -p "$root_ini" "$work/root.ini.saved"
 cleanup() {
-    rm -rf "$folder" "$logs/_no_group/$other"
+    rm -rf "$folder" "$logs/_no_group/$other" "$logs/_no_group/$foldered"
     if [ -e "$work/root.ini.saved" ]; then
         cp -p "$work/root.ini.saved" "$root_ini"
     else
@@ -169,5 +170,20 @@ for index in 000 001 002; do
     make_log "$logs/_no_group/$other" "$other" "$index" "$index\r\n"
 done
 check "root MaxEntries counts" 0 $'001\n000' '' log show --exe "$other"
+
+# A folder where an executable's log.ini should be holds no settings, and is said to be one.
+mkdir -p "$logs/_no_group/$foldered/log.ini"
+foldered_ini="C:\\ProgramData\\Halvex\\HXLOGS\\_no_group\\$foldered\\log.ini"
+check "get from a folder" 1 '' "$foldered_ini is a folder, not a file; no value was read" \
+    log get Severity --exe "$foldered"
+check "set into a folder" 1 '' "$foldered_ini is a folder, not a file; nothing was written" \
+    log set Severity 2 --exe "$foldered"
+check "ini get from a folder" 1 '' "$foldered_ini is a folder, not a file; no value was read" \
+    ini get "$foldered_ini" Config Severity
+check "ini set into a folder" 1 '' "$foldered_ini is a folder, not a file; nothing was written" \
+    ini set "$foldered_ini" Config Severity int 2
+make_log "$logs/_no_group/$foldered" "$foldered" 000 'f0\r\n'
+check "show beside a folder" 0 'f0' \
+    "warning: $foldered_ini is a folder, not a file; the logger reads no settings from it" log show --exe "$foldered"
 
 finish

@@ -1,14 +1,17 @@
 #include "LogShowCommand.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 
 #include <windows.h>
 
 #include "Arguments.h"
+#include "ConsoleText.h"
 #include "LinePrinter.h"
 #include "LogLocations.h"
 #include "LogRing.h"
+#include "NotAFile.h"
 #include "Logging/LogIniSetting.h"
 #include "ToolError.h"
 #include "Utf16LineSplitter.h"
@@ -30,9 +33,19 @@ struct Ring {
     int last;
 };
 
+// The ring is then read as the logger reads it: without that file's settings.
+void warnWhenFolder(const std::wstring& ini) {
+    if (const auto folder = notAFile(ini)) {
+        hxtools::writeLine(stderr, L"hxconfig: warning: " + *folder + L"; the logger reads no settings from it");
+    }
+}
+
 // As the logger reads them: the ring's size from either log.ini, the index from the
 // executable's. A missing index means the logger starts at file 0.
 Ring ringOf(const LogFileLayout& layout, const std::wstring& rootIni) {
+    for (const std::wstring& ini : {layout.PerExecutableIniPath(), rootIni}) {
+        warnWhenFolder(ini);
+    }
     CObfuscatedIniReader perExecutable(CObfuscatedIniReader::MODE_SCRAMBLED_ONLY);
     CObfuscatedIniReader root(CObfuscatedIniReader::MODE_SCRAMBLED_ONLY);
     perExecutable.Load(layout.PerExecutableIniPath());
