@@ -15,6 +15,7 @@ root_ini="$logs/log.ini"
 exe="hxlogtest$$"
 other="hxlogtest$$b"
 foldered="hxlogtest$$c"
+large="hxlogtest$$d"
 folder="$logs/_no_group/$exe"
 folder_windows="C:\\ProgramData\\Halvex\\HXLOGS\\_no_group\\$exe"
 
@@ -24,7 +25,7 @@ for each in "$halvex" "$logs" "$logs/_no_group"; do
 done
 [ -e "$root_ini" ] && cp -p "$root_ini" "$work/root.ini.saved"
 cleanup() {
-    rm -rf "$folder" "$logs/_no_group/$other" "$logs/_no_group/$foldered"
+    rm -rf "$folder" "$logs/_no_group/$other" "$logs/_no_group/$foldered" "$logs/_no_group/$large"
     if [ -e "$work/root.ini.saved" ]; then
         cp -p "$work/root.ini.saved" "$root_ini"
     else
@@ -170,6 +171,29 @@ for index in 000 001 002; do
     make_log "$logs/_no_group/$other" "$other" "$index" "$index\r\n"
 done
 check "root MaxEntries counts" 0 $'001\n000' '' log show --exe "$other"
+
+# A file of one huge line goes through in pieces: the tool's peak memory grows by far less than
+# the file (reading it whole took several times its size). Made sparse: the line is U+0000s.
+large_bytes=$((64 * 1024 * 1024))
+large_file=$(log_file "$logs/_no_group/$large" "$large" 000)
+make_log "$logs/_no_group/$large" "$large" 000 ''
+truncate -s "$large_bytes" "$large_file"
+peak_kb() { # OUTPUT ARGS...: the tool's peak resident memory in KB
+    local output=$1
+    shift
+    /usr/bin/time -o "$work/peak" -f %M "${command[@]}" "$@" >"$output" 2>"$work/err" || return 1
+    cat "$work/peak"
+}
+small_peak=$(peak_kb "$work/small.out" log show --exe "$other")
+for lines in '' '--lines 1'; do
+    # shellcheck disable=SC2086
+    large_peak=$(peak_kb "$work/large.out" log show --exe "$large" $lines)
+    expect_equal "one huge line $lines printed whole" "$(stat -c %s "$work/large.out")" "$((large_bytes / 2))"
+    expect "one huge line $lines is only U+0000s" test "$(tr -d '\0' <"$work/large.out")" = ''
+    expect "one huge line $lines in bounded memory (${small_peak:-?} KB for a small log, ${large_peak:-?} KB)" \
+        test "$((${large_peak:-large_bytes} - ${small_peak:-0}))" -lt "$((large_bytes / 1024 / 4))"
+done
+rm -rf "${logs:?}/_no_group/$large"
 
 # A folder where an executable's log.ini should be holds no settings, and is said to be one.
 mkdir -p "$logs/_no_group/$foldered/log.ini"
