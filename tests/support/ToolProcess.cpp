@@ -1,5 +1,6 @@
 #include "ToolProcess.h"
 
+#include "utils/FileSystemHelpers.h"
 #include "utils/UniqueResource.h"
 
 namespace PelmoraTests {
@@ -9,10 +10,10 @@ constexpr DWORD RUN_LIMIT_MS = 60000;
 } // namespace
 
 std::wstring testExecutableFolder() {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    const std::wstring full(path, length);
-    return full.substr(0, full.rfind(L'\\') + 1);
+    std::wstring folder;
+    std::wstring fileName;
+    Vornix::splitModulePath(nullptr, folder, true, fileName);
+    return folder;
 }
 
 DWORD runProgram(const std::wstring& program, const std::wstring& arguments) {
