@@ -11,6 +11,7 @@
 #include "support/BlockListEntry.h"
 #include "support/CapturingLogger.h"
 #include "support/ScratchFolder.h"
+#include "support/ToolProcess.h"
 #include "utils/UniqueResource.h"
 
 namespace {
@@ -19,21 +20,8 @@ using PelmoraTests::BusLibraryPlacement;
 
 // Runs hxconfig with the arguments and returns its exit status.
 DWORD hxconfig(const std::wstring& arguments) {
-    const std::wstring program = BusLibraryPlacement::executableFolder() + L"..\\..\\tools\\hxconfig\\hxconfig.exe";
-    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        return static_cast<DWORD>(-1);
-    }
-    Vornix::UniqueHandle processHandle(process.hProcess);
-    Vornix::UniqueHandle threadHandle(process.hThread);
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD status = static_cast<DWORD>(-1);
-    GetExitCodeProcess(process.hProcess, &status);
-    return status;
+    return PelmoraTests::runProgram(
+        BusLibraryPlacement::executableFolder() + L"..\\..\\tools\\hxconfig\\hxconfig.exe", arguments);
 }
 
 bool blockedLine(const PelmoraTests::CapturingLogger& log, const std::wstring& path) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ToolProcess.h"
+
 namespace PelmoraTests {
 
 BusLibraryPlacement::BusLibraryPlacement(const std::wstring& source)
@@ -12,10 +14,7 @@ BusLibraryPlacement::BusLibraryPlacement(const std::wstring& source)
 BusLibraryPlacement::~BusLibraryPlacement() { DeleteFileW(placed_.c_str()); }
 
 std::wstring BusLibraryPlacement::executableFolder() {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    const std::wstring full(path, length);
-    return full.substr(0, full.rfind(L'\\') + 1);
+    return testExecutableFolder();
 }
 
 std::wstring BusLibraryPlacement::developmentBus() {

@@ -2,13 +2,12 @@
 
 #include <string>
 
+#include "support/ToolProcess.h"
+
 namespace PelmoraTests {
 
 // The DLL of our own built beside the test executables; it exports Answer, which returns 42.
 constexpr const wchar_t* testLibraryName = L"VersionedLibrary.dll";
-
-// The test executable's folder, with its trailing backslash.
-std::wstring testExecutableFolder();
 
 std::wstring testLibraryPath();
 

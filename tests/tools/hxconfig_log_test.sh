@@ -14,6 +14,8 @@ logs="$halvex/HXLOGS"
 root_ini="$logs/log.ini"
 exe="hxlogtest$$"
 other="hxlogtest$$b"
+foldered="hxlogtest$$c"
+large="hxlogtest$$d"
 folder="$logs/_no_group/$exe"
 folder_windows="C:\\ProgramData\\Halvex\\HXLOGS\\_no_group\\$exe"
 
@@ -23,7 +25,7 @@ for each in "$halvex" "$logs" "$logs/_no_group"; do
 done
 [ -e "$root_ini" ] && cp -p "$root_ini" "$work/root.ini.saved"
 cleanup() {
-    rm -rf "$folder" "$logs/_no_group/$other"
+    rm -rf "$folder" "$logs/_no_group/$other" "$logs/_no_group/$foldered" "$logs/_no_group/$large"
     if [ -e "$work/root.ini.saved" ]; then
         cp -p "$work/root.ini.saved" "$root_ini"
     else
@@ -169,5 +171,43 @@ for index in 000 001 002; do
     make_log "$logs/_no_group/$other" "$other" "$index" "$index\r\n"
 done
 check "root MaxEntries counts" 0 $'001\n000' '' log show --exe "$other"
+
+# A file of one huge line goes through in pieces: the tool's peak memory grows by far less than
+# the file (reading it whole took several times its size). Made sparse: the line is U+0000s.
+large_bytes=$((64 * 1024 * 1024))
+large_file=$(log_file "$logs/_no_group/$large" "$large" 000)
+make_log "$logs/_no_group/$large" "$large" 000 ''
+truncate -s "$large_bytes" "$large_file"
+peak_kb() { # OUTPUT ARGS...: the tool's peak resident memory in KB
+    local output=$1
+    shift
+    /usr/bin/time -o "$work/peak" -f %M "${command[@]}" "$@" >"$output" 2>"$work/err" || return 1
+    cat "$work/peak"
+}
+small_peak=$(peak_kb "$work/small.out" log show --exe "$other")
+for lines in '' '--lines 1'; do
+    # shellcheck disable=SC2086
+    large_peak=$(peak_kb "$work/large.out" log show --exe "$large" $lines)
+    expect_equal "one huge line $lines printed whole" "$(stat -c %s "$work/large.out")" "$((large_bytes / 2))"
+    expect "one huge line $lines is only U+0000s" test "$(tr -d '\0' <"$work/large.out")" = ''
+    expect "one huge line $lines in bounded memory (${small_peak:-?} KB for a small log, ${large_peak:-?} KB)" \
+        test "$((${large_peak:-large_bytes} - ${small_peak:-0}))" -lt "$((large_bytes / 1024 / 4))"
+done
+rm -rf "${logs:?}/_no_group/$large"
+
+# A folder where an executable's log.ini should be holds no settings, and is said to be one.
+mkdir -p "$logs/_no_group/$foldered/log.ini"
+foldered_ini="C:\\ProgramData\\Halvex\\HXLOGS\\_no_group\\$foldered\\log.ini"
+check "get from a folder" 1 '' "$foldered_ini is a folder, not a file; no value was read" \
+    log get Severity --exe "$foldered"
+check "set into a folder" 1 '' "$foldered_ini is a folder, not a file; nothing was written" \
+    log set Severity 2 --exe "$foldered"
+check "ini get from a folder" 1 '' "$foldered_ini is a folder, not a file; no value was read" \
+    ini get "$foldered_ini" Config Severity
+check "ini set into a folder" 1 '' "$foldered_ini is a folder, not a file; nothing was written" \
+    ini set "$foldered_ini" Config Severity int 2
+make_log "$logs/_no_group/$foldered" "$foldered" 000 'f0\r\n'
+check "show beside a folder" 0 'f0' \
+    "warning: $foldered_ini is a folder, not a file; the logger reads no settings from it" log show --exe "$foldered"
 
 finish

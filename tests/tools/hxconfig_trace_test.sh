@@ -59,6 +59,23 @@ Enable|on|Enable takes a number from 0 to 1
 Level|3|"Level" is no trace setting; the settings are Enable and Severity
 REFUSED
 check "refused values wrote nothing" 0 '5' '' trace get Severity --group _no_group
+
+# Values stored by other means are shown as stored, with what the listener makes of them.
+component="$provider\\_no_group\\dllhost"
+while IFS='|' read -r name stored warning; do
+    "${wine_run[@]}" reg add "$component" /v "$name" /t REG_DWORD /d "$stored" /f >/dev/null 2>&1
+    check "stored $name $stored is shown with a warning" 0 "$stored" "$warning" \
+        trace get "$name" --group _no_group --component dllhost
+done <<'OUTSIDE'
+Severity|4294967295|hxconfig: warning: Severity is outside 1 to 6; the logger replaces it with 6
+Severity|0|hxconfig: warning: Severity is outside 1 to 6; the logger replaces it with 1
+Enable|7|hxconfig: warning: Enable is outside 0 to 1; the logger replaces it with 1
+OUTSIDE
+for name in Severity Enable; do
+    "${wine_run[@]}" reg add "$component" /v "$name" /t REG_DWORD /d 1 /f >/dev/null 2>&1
+    check "stored $name 1" 0 '1' '' trace get "$name" --group _no_group --component dllhost
+    expect "stored $name 1 has no warning" test ! -s "$work/err"
+done
 check "component without group" 64 '' '--component needs --group' trace set Severity 3 --component dllhost
 check "group with a backslash" 64 '' '--group takes a group name without backslashes' \
     trace set Severity 3 --group 'a\b'

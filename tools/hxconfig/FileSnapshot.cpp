@@ -22,24 +22,9 @@ DWORD readAll(HANDLE file, std::string& bytes) {
     bytes.resize(read);
     return ERROR_SUCCESS;
 }
-
-DWORD writeAll(const std::wstring& path, const std::string& bytes) {
-    Vornix::UniqueFileHandle file(
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        return GetLastError();
-    }
-    DWORD written = 0;
-    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
-        return GetLastError();
-    }
-    return written == bytes.size() ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
-}
 } // namespace
 
 DWORD FileSnapshot::take(const std::wstring& path) {
-    path_ = path;
-    existed_ = false;
     bytes_.clear();
     // Shared as the platform's profile functions open it, so that a reader elsewhere is no obstacle.
     Vornix::UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -48,23 +33,7 @@ DWORD FileSnapshot::take(const std::wstring& path) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
     }
-    existed_ = true;
     return readAll(file.get(), bytes_);
-}
-
-DWORD FileSnapshot::restore() const {
-    // A file the write never reached may be one that cannot be written at all.
-    FileSnapshot now;
-    if (now.take(path_) == ERROR_SUCCESS && now.existed_ == existed_ && now.bytes_ == bytes_) {
-        return ERROR_SUCCESS;
-    }
-    if (existed_) {
-        return writeAll(path_, bytes_);
-    }
-    if (!DeleteFileW(path_.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return GetLastError();
-    }
-    return ERROR_SUCCESS;
 }
 
 } // namespace hxconfig

@@ -9,6 +9,7 @@
 
 #include "ConsoleText.h"
 #include "IniValue.h"
+#include "NotAFile.h"
 #include "NumberText.h"
 #include "ToolError.h"
 #include "utils/CObfuscatedIniReader.h"
@@ -27,6 +28,9 @@ std::optional<int> parseInt(const std::wstring& text) {
 }
 
 int get(const std::wstring& file, const std::wstring& section, const std::wstring& name) {
+    if (const auto folder = notAFile(absoluteIniPath(file))) {
+        return reportFailure(*folder + L"; no value was read");
+    }
     CObfuscatedIniReader reader(CObfuscatedIniReader::MODE_SCRAMBLED_ONLY);
     std::wstring text;
     if (!reader.Load(absoluteIniPath(file)) || !reader.GetText(section, name, text)) {

@@ -1,6 +1,7 @@
 #include "LinePrinter.h"
 
 #include <cstdio>
+#include <string>
 
 #include <fcntl.h>
 #include <io.h>
@@ -9,33 +10,31 @@
 
 namespace hxconfig {
 
-LinePrinter::LinePrinter(std::optional<std::size_t> last) : last_(last) {
+LinePrinter::LinePrinter(std::uint64_t skip, std::optional<std::uint64_t> limit)
+    : skip_(skip), limit_(limit) {
     // The bytes as they are: no carriage returns added.
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
-void LinePrinter::add(std::wstring_view line) {
-    std::string bytes = hxtools::toUtf8(line) + '\n';
-    if (!last_) {
-        write(bytes);
-        return;
+void LinePrinter::add(std::wstring_view piece, bool ends) {
+    if (shows()) {
+        std::string bytes = hxtools::toUtf8(piece);
+        if (ends) {
+            bytes += '\n';
+        }
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     }
-    kept_.push_back(std::move(bytes));
-    if (kept_.size() > *last_) {
-        kept_.pop_front();
+    if (ends) {
+        ++line_;
     }
 }
 
 void LinePrinter::finish() {
-    for (const std::string& line : kept_) {
-        write(line);
-    }
-    kept_.clear();
     std::fflush(stdout);
 }
 
-void LinePrinter::write(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
+bool LinePrinter::shows() const {
+    return line_ >= skip_ && (!limit_ || line_ - skip_ < *limit_);
 }
 
 } // namespace hxconfig

@@ -1,27 +1,28 @@
 #pragma once
 
-#include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace hxconfig {
 
-// Writes lines to standard output as UTF-8, each ended by a line feed; with a limit it keeps
-// only the last lines and writes them at the end.
+// Writes lines, handed over in pieces, to standard output as UTF-8, each ended by a line feed,
+// as they come: nothing is kept. The first `skip` lines are left out, and after `limit` lines
+// nothing more is written.
 class LinePrinter {
 public:
-    explicit LinePrinter(std::optional<std::size_t> last);
+    explicit LinePrinter(std::uint64_t skip = 0, std::optional<std::uint64_t> limit = std::nullopt);
 
-    void add(std::wstring_view line);
+    // A piece of the current line; ends: the line ends with it.
+    void add(std::wstring_view piece, bool ends);
     void finish();
 
 private:
-    static void write(const std::string& line);
+    bool shows() const;
 
-    std::optional<std::size_t> last_;
-    std::deque<std::string> kept_;
+    std::uint64_t skip_;
+    std::optional<std::uint64_t> limit_;
+    std::uint64_t line_ = 0; // the current line's number, from 0
 };
 
 } // namespace hxconfig

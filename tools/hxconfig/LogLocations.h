@@ -14,4 +14,10 @@ int logLayoutOf(const std::wstring& executable, std::optional<ETWLogging::LogFil
 // The "log.ini" that holds the settings: the executable's with one, else the root one.
 int settingsIniOf(const std::optional<std::wstring>& executable, std::wstring& path);
 
+// The executable whose log writers keep their current file's number in the INI file at this
+// full path: the folder's name when the file is a "log.ini" in an executable's log folder,
+// i.e. below the root log folder, directly or in a group's folder. Nothing for any other file,
+// the root log.ini among them.
+std::optional<std::wstring> logWriterOf(const std::wstring& iniPath);
+
 } // namespace hxconfig

@@ -10,6 +10,7 @@
 #include "IniValue.h"
 #include "LogLocations.h"
 #include "Logging/LogIniSetting.h"
+#include "NotAFile.h"
 #include "NumberText.h"
 #include "ToolError.h"
 #include "utils/CObfuscatedIniReader.h"
@@ -92,6 +93,9 @@ int getLogSetting(const std::wstring& name, const std::optional<std::wstring>& e
     }
     if (const int status = settingsIniOf(executable, path)) {
         return status;
+    }
+    if (const auto folder = notAFile(path)) {
+        return reportFailure(*folder + L"; no value was read");
     }
     CObfuscatedIniReader reader(CObfuscatedIniReader::MODE_SCRAMBLED_ONLY);
     int value = 0;

@@ -1,15 +1,21 @@
 #include "LogShowCommand.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <numeric>
 #include <string_view>
+#include <vector>
 
 #include <windows.h>
 
 #include "Arguments.h"
+#include "ConsoleText.h"
 #include "LinePrinter.h"
 #include "LogLocations.h"
 #include "LogRing.h"
 #include "Logging/LogIniSetting.h"
+#include "NotAFile.h"
 #include "ToolError.h"
 #include "Utf16LineSplitter.h"
 #include "utils/CObfuscatedIniReader.h"
@@ -30,15 +36,27 @@ struct Ring {
     int last;
 };
 
+// The ring is then read as the logger reads it: without that file's settings.
+void warnWhenFolder(const std::wstring& ini) {
+    if (const auto folder = notAFile(ini)) {
+        hxtools::writeLine(stderr,
+                           L"hxconfig: warning: " + *folder + L"; the logger reads no settings from it");
+    }
+}
+
 // As the logger reads them: the ring's size from either log.ini, the index from the
 // executable's. A missing index means the logger starts at file 0.
 Ring ringOf(const LogFileLayout& layout, const std::wstring& rootIni) {
+    for (const std::wstring& ini : {layout.PerExecutableIniPath(), rootIni}) {
+        warnWhenFolder(ini);
+    }
     CObfuscatedIniReader perExecutable(CObfuscatedIniReader::MODE_SCRAMBLED_ONLY);
     CObfuscatedIniReader root(CObfuscatedIniReader::MODE_SCRAMBLED_ONLY);
     perExecutable.Load(layout.PerExecutableIniPath());
     root.Load(rootIni);
-    Ring ring{static_cast<unsigned>(ETWLogging::LogIniSetting::Find(L"MaxEntries")->Effective(perExecutable, root)),
-              0};
+    Ring ring{
+        static_cast<unsigned>(ETWLogging::LogIniSetting::Find(L"MaxEntries")->Effective(perExecutable, root)),
+        0};
     perExecutable.GetInt(ETWLogging::LOG_INI_SECTION, ETWLogging::LOG_INI_LAST_INDEX, ring.last);
     return ring;
 }
@@ -83,20 +101,63 @@ DWORD readLines(const std::wstring& path, Utf16LineSplitter& splitter) {
 }
 
 // found: set when the file exists.
-int printFile(const std::wstring& path, LinePrinter& printer, bool& found) {
-    Utf16LineSplitter splitter([&printer](std::wstring_view line) { printer.add(line); });
+int readFile(const std::wstring& path, const Utf16LineSplitter::PieceHandler& onPiece, bool& found) {
+    Utf16LineSplitter splitter(onPiece);
     const DWORD error = readLines(path, splitter);
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
         return exitOk;
     }
     found = true;
     if (error == noByteOrderMark) {
-        return reportFailure(path + L" does not start with the byte-order mark FF FE of a UTF-16 log; skipped");
+        return reportFailure(path +
+                             L" does not start with the byte-order mark FF FE of a UTF-16 log; skipped");
     }
     if (error) {
         return reportError(L"cannot read " + path, error);
     }
     return exitOk;
+}
+
+int showAll(const std::vector<std::wstring>& files, bool& found) {
+    LinePrinter printer;
+    int status = exitOk;
+    for (const std::wstring& path : files) {
+        status = std::max(
+            status,
+            readFile(
+                path, [&printer](std::wstring_view piece, bool ends) { printer.add(piece, ends); }, found));
+    }
+    printer.finish();
+    return status;
+}
+
+// Counted first, so that no line has to be kept until it is known to be among the last: then
+// read again from the file that holds the first of them. What a writer adds in between comes
+// after them and is left out.
+int showLast(const std::vector<std::wstring>& files, std::uint64_t lines, bool& found) {
+    std::vector<std::uint64_t> counts;
+    int status = exitOk;
+    for (const std::wstring& path : files) {
+        std::uint64_t count = 0;
+        status =
+            std::max(status, readFile(
+                                 path, [&count](std::wstring_view, bool ends) { count += ends; }, found));
+        counts.push_back(count);
+    }
+    const std::uint64_t total = std::accumulate(counts.begin(), counts.end(), std::uint64_t{0});
+    std::uint64_t skip = total > lines ? total - lines : 0;
+    std::size_t first = 0;
+    for (; first < files.size() && counts[first] <= skip; ++first) {
+        skip -= counts[first];
+    }
+    LinePrinter printer(skip, lines);
+    for (std::size_t index = first; index < files.size(); ++index) {
+        Utf16LineSplitter splitter(
+            [&printer](std::wstring_view piece, bool ends) { printer.add(piece, ends); });
+        readLines(files[index], splitter); // each file's failure was told in the count
+    }
+    printer.finish();
+    return status;
 }
 } // namespace
 
@@ -110,13 +171,12 @@ int showLog(const std::wstring& executable, std::optional<std::size_t> lines) {
         return status;
     }
     const Ring ring = ringOf(*layout, rootIni);
-    LinePrinter printer(lines);
-    bool found = false;
-    int status = exitOk;
+    std::vector<std::wstring> files;
     for (const unsigned index : ringOrder(ring.last, ring.entries)) {
-        status = std::max(status, printFile(layout->LogFilePath(index), printer, found));
+        files.push_back(layout->LogFilePath(index));
     }
-    printer.finish();
+    bool found = false;
+    const int status = lines ? showLast(files, *lines, found) : showAll(files, found);
     if (!found) {
         return reportFailure(L"no logs for " + executable + L" in " + layout->LogFolder());
     }

@@ -1,15 +1,16 @@
 #include "TraceSettingCommands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 
 #include <windows.h>
 
+#include "Arguments.h"
 #include "ConsoleText.h"
 #include "Logging/CETWConfigurationListener.h"
 #include "Logging/ETWAppProperties.h"
 #include "NumberText.h"
-#include "Arguments.h"
 #include "ToolError.h"
 #include "utils/CRegKey.h"
 
@@ -43,9 +44,9 @@ int findSetting(const std::wstring& name, const TraceSetting*& setting) {
 int parseValue(const TraceSetting& setting, const std::wstring& text, DWORD& value) {
     const auto number = parseUnsigned(text, setting.max);
     if (!number || *number < setting.min) {
-        return reportUsage(std::wstring(setting.name) + L" takes a number from " + std::to_wstring(setting.min) +
-                           L" to " + std::to_wstring(setting.max) + L"; \"" + text +
-                           L"\" is refused and nothing was written");
+        return reportUsage(std::wstring(setting.name) + L" takes a number from " +
+                           std::to_wstring(setting.min) + L" to " + std::to_wstring(setting.max) + L"; \"" +
+                           text + L"\" is refused and nothing was written");
     }
     value = static_cast<DWORD>(*number);
     return exitOk;
@@ -69,13 +70,25 @@ int settingsKeyOf(const std::optional<std::wstring>& group, const std::optional<
     return exitOk;
 }
 
+// The listener takes any Enable but 0 as on and clamps Severity to its levels: both amount to
+// the nearest end of the range.
+void warnWhenOutside(const TraceSetting& setting, DWORD value) {
+    if (value >= setting.min && value <= setting.max) {
+        return;
+    }
+    hxtools::writeLine(stderr, L"hxconfig: warning: " + std::wstring(setting.name) + L" is outside " +
+                                   std::to_wstring(setting.min) + L" to " + std::to_wstring(setting.max) +
+                                   L"; the logger replaces it with " +
+                                   std::to_wstring(std::clamp(value, setting.min, setting.max)));
+}
+
 std::wstring shown(const std::wstring& path, const TraceSetting& setting) {
     return L"HKLM\\" + path + L" \"" + setting.name + L"\"";
 }
 } // namespace
 
-int setTraceSetting(const std::wstring& name, const std::wstring& text, const std::optional<std::wstring>& group,
-                    const std::optional<std::wstring>& component) {
+int setTraceSetting(const std::wstring& name, const std::wstring& text,
+                    const std::optional<std::wstring>& group, const std::optional<std::wstring>& component) {
     const TraceSetting* setting = nullptr;
     DWORD value = 0;
     HKEY root = nullptr;
@@ -121,9 +134,11 @@ int getTraceSetting(const std::wstring& name, const std::optional<std::wstring>&
     DWORD value = 0;
     if (key.Open(root, path.c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS ||
         key.ReadDword(setting->name, value) != ERROR_SUCCESS) {
-        return reportFailure(L"no DWORD " + shown(path, *setting) + L": the keys above it and the session decide");
+        return reportFailure(L"no DWORD " + shown(path, *setting) +
+                             L": the keys above it and the session decide");
     }
     hxtools::writeLine(stdout, std::to_wstring(value));
+    warnWhenOutside(*setting, value);
     return exitOk;
 }
 
