@@ -7,7 +7,20 @@ set -euo pipefail
 
 wine_run=("$1" "$2")
 tests=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-log-faults.XXXXXX")
+scratch=${TMPDIR:-/tmp}
+# A run that was killed left its volume mounted and its folder behind; the folder names the
+# script's process, and the other architecture's run may be going on beside this one.
+for stale in "$scratch"/pelmora-log-faults.*.*; do
+    [ -d "$stale" ] || continue
+    owner=${stale#"$scratch"/pelmora-log-faults.}
+    owner=${owner%%.*}
+    [ -d "/proc/$owner" ] && continue
+    if mountpoint -q "$stale/full" 2>/dev/null; then
+        umount "$stale/full" 2>/dev/null || umount -l "$stale/full" 2>/dev/null || continue
+    fi
+    rm -rf "$stale"
+done
+work=$(mktemp -d "$scratch/pelmora-log-faults.$$.XXXXXX")
 full=$work/full
 cleanup() {
     if mountpoint -q "$full" 2>/dev/null; then
