@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LineCounts.h"
 #include "LogFileText.h"
 #include "ProblemList.h"
 #include "SharedTicketCounter.h"
@@ -87,21 +88,11 @@ void expectTicketsWithoutGaps(const std::vector<WrittenLine>& lines, DWORD first
 }
 
 void expectEveryLineOnce(const std::vector<WrittenLine>& lines) {
-    std::map<std::pair<unsigned, unsigned>, int> counts;
+    LineCounts counts;
     for (const WrittenLine& line : lines) {
         ++counts[{line.writer, line.sequence}];
     }
-    ProblemList wrong;
-    for (unsigned writer = 0; writer < WRITERS; ++writer) {
-        for (unsigned sequence = 0; sequence < LINES; ++sequence) {
-            const auto found = counts.find({writer, sequence});
-            const int count = found == counts.end() ? 0 : found->second;
-            if (count != 1) {
-                wrong.add("writer " + std::to_string(writer) + " line " + std::to_string(sequence) +
-                          " found " + std::to_string(count) + " times");
-            }
-        }
-    }
+    const ProblemList wrong = linesNotFoundOnce(counts, WRITERS, LINES);
     EXPECT_TRUE(wrong.empty()) << wrong.summary();
     EXPECT_EQ(std::size_t{WRITERS} * LINES, counts.size());
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LineCounts.h"
 #include "LogFileText.h"
 #include "Logging/LogFileLayout.h"
 #include "ProblemList.h"
@@ -150,8 +151,8 @@ protected:
     }
 
     // Every whole line of the ring by writer and sequence; how often it was found.
-    std::map<std::pair<unsigned, unsigned>, int> countLines(unsigned& lastFile) const {
-        std::map<std::pair<unsigned, unsigned>, int> counts;
+    LineCounts countLines(unsigned& lastFile) const {
+        LineCounts counts;
         ProblemList broken;
         for (const auto& entry :
              std::filesystem::directory_iterator(std::filesystem::path(layout.LogFolder()))) {
@@ -190,17 +191,7 @@ TEST_P(SettingsWhileLogging, KeepsEveryLineOfTheRingAndItsLastIndex) {
 
     unsigned lastFile = 0;
     const auto counts = countLines(lastFile);
-    ProblemList wrong;
-    for (unsigned writer = 0; writer < WRITERS; ++writer) {
-        for (unsigned sequence = 0; sequence < LINES; ++sequence) {
-            const auto found = counts.find({writer, sequence});
-            const int count = found == counts.end() ? 0 : found->second;
-            if (count != 1) {
-                wrong.add("writer " + std::to_string(writer) + " line " + std::to_string(sequence) +
-                          " found " + std::to_string(count) + " times");
-            }
-        }
-    }
+    const ProblemList wrong = linesNotFoundOnce(counts, WRITERS, LINES);
     EXPECT_TRUE(wrong.empty()) << wrong.summary() << "\n(hxconfig ran " << runs.count << " times)";
     EXPECT_EQ(static_cast<int>(lastFile), lastLogIdx()) << "LastLogIdx names the file written last";
 }
