@@ -80,4 +80,19 @@ std::wstring FileVersionInfo::getStringValue(const std::wstring& valueName) cons
     return {};
 }
 
+bool FileVersionInfo::getFileVersion(internal::ModuleVersionQuad& version) const {
+    void* block = nullptr;
+    UINT bytes = 0;
+    if (!loaded_ || !VerQueryValueW(versionData_.data(), L"\\", &block, &bytes) ||
+        bytes < sizeof(VS_FIXEDFILEINFO)) {
+        return false;
+    }
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(block);
+    version.major = HIWORD(fixed->dwFileVersionMS);
+    version.minor = LOWORD(fixed->dwFileVersionMS);
+    version.build = HIWORD(fixed->dwFileVersionLS);
+    version.revision = LOWORD(fixed->dwFileVersionLS);
+    return true;
+}
+
 } // namespace Vornix

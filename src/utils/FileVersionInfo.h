@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "utils/ModuleVersionQuad.h"
+
 namespace Vornix {
 
 // String values of a file's version resource, read once, in the languages the file declares.
@@ -20,6 +22,10 @@ public:
 
     // The value from the first translation that has it; empty when none has it or nothing is loaded.
     virtual std::wstring getStringValue(const std::wstring& valueName) const;
+
+    // The file version of the fixed part, which stamping a file changes without its strings.
+    // False, with the version untouched, when nothing is loaded.
+    virtual bool getFileVersion(internal::ModuleVersionQuad& version) const;
 
 private:
     std::vector<BYTE> versionData_;

@@ -80,6 +80,20 @@ TEST(FileVersionInfoTest, KeepsTheFirstFileLoaded) {
     EXPECT_EQ(L"Versioned test library", info.getStringValue(L"ProductName"));
 }
 
+TEST(FileVersionInfoTest, ReadsTheFixedFileVersionOnceLoaded) {
+    FileVersionInfo info;
+    internal::ModuleVersionQuad version{9, 9, 9, 9};
+    EXPECT_FALSE(info.getFileVersion(version));
+    EXPECT_EQ(9u, version.major);
+
+    ASSERT_TRUE(info.load(versionedLibrary()));
+    ASSERT_TRUE(info.getFileVersion(version));
+    EXPECT_EQ(2u, version.major);
+    EXPECT_EQ(1u, version.minor);
+    EXPECT_EQ(0u, version.build);
+    EXPECT_EQ(7u, version.revision);
+}
+
 // ---------------------------------------------------------------------------------------------
 // SystemFileVersionInfo
 
