@@ -8,6 +8,7 @@
 #include "BlockListCommands.h"
 #include "IniCommands.h"
 #include "LogCommands.h"
+#include "OwnVersion.h"
 #include "RegistryCommands.h"
 #include "TraceCommands.h"
 
@@ -29,6 +30,7 @@ const char* const usageText =
     "  hxconfig trace set Enable|Severity VALUE [--group NAME [--component NAME]]\n"
     "  hxconfig trace get Enable|Severity [--group NAME [--component NAME]]\n"
     "  hxconfig trace properties [APP]\n"
+    "  hxconfig --version\n"
     "\n"
     "KEY is a registry path such as HKLM\\SOFTWARE\\Halvex\\Logging. Values are stored scrambled\n"
     "with an integrity digest; plain or edited values read as absent. The block list lives under\n"
@@ -50,6 +52,8 @@ const char* const usageText =
     "process starts logging. trace properties: what the trace logger loads for APP (default TRV,\n"
     "the product's) from HKLM\\SOFTWARE\\Halvex.logging\\APP, or why it does not.\n"
     "\n"
+    "--version: the version of hxconfig.exe's own version resource, the product's.\n"
+    "\n"
     "exit status: 0 done, 1 failed (the reason on standard error), 64 bad command line\n";
 
 int dispatch(int argc, wchar_t** argv) {
@@ -58,6 +62,9 @@ int dispatch(int argc, wchar_t** argv) {
     }
     const std::wstring group = argv[1];
     const hxconfig::Arguments rest(argv + 2, argv + argc);
+    if (group == hxtools::versionOption && rest.empty()) {
+        return hxtools::printOwnVersion(L"hxconfig") ? hxconfig::exitOk : hxconfig::exitFailed;
+    }
     if (group == L"reg") {
         return hxconfig::runRegistryCommand(rest);
     }

@@ -1,10 +1,13 @@
 #include "CommandLine.h"
 
+#include "OwnVersion.h"
+
 namespace hxreport {
 
 const char* const usageText =
     "usage: hxreport [--dispatch] [--mta] [--threads N] [--count M] [EVENT | --file PATH | -]\n"
     "       hxreport --record [EVENT | --file PATH | -]\n"
+    "       hxreport --version\n"
     "\n"
     "Reports the event to Pelmora.dll: creates CLSID_AnalyticsAPI in process, calls\n"
     "ReportEventData and prints the HRESULT with its name.\n"
@@ -19,13 +22,16 @@ const char* const usageText =
     "  EVENT         the event text: a JSON object of string members\n"
     "  --file PATH   read the event text from a file (UTF-8)\n"
     "  -             read the event text from standard input (UTF-8); also when no event is given\n"
+    "  --version     print the version of hxreport.exe's own version resource, the product's\n"
     "\n"
-    "exit status: 0 S_OK (or record printed), 1 any other HRESULT or no event text,\n"
+    "exit status: 0 S_OK (or record or version printed), 1 any other HRESULT or no event text,\n"
     "             2 the event yields no record (--record), 64 bad command line\n";
 
 namespace {
 constexpr unsigned maxThreads = 256;
 constexpr unsigned maxCount = 1000000;
+// The program's name and the option.
+constexpr int versionArgumentCount = 2;
 
 // Decimal digits only, between 1 and the limit.
 std::optional<unsigned> parsePositive(const std::wstring& text, unsigned limit) {
@@ -55,6 +61,9 @@ public:
                 return std::nullopt;
             }
         }
+        if (options_.version && argc_ != versionArgumentCount) {
+            return std::nullopt;
+        }
         // The preview reports nothing, so the reporting options make no sense with it.
         if (options_.record && (options_.dispatch || options_.mta || options_.underLoad)) {
             return std::nullopt;
@@ -64,7 +73,9 @@ public:
 
 private:
     bool take(const std::wstring& arg) {
-        if (arg == L"--record") {
+        if (arg == hxtools::versionOption) {
+            options_.version = true;
+        } else if (arg == L"--record") {
             options_.record = true;
         } else if (arg == L"--dispatch") {
             options_.dispatch = true;

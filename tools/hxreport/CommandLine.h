@@ -9,6 +9,7 @@ enum class EventFrom { Argument, File, StandardInput };
 
 struct Options {
     bool record = false;
+    bool version = false; // --version, which goes alone
     bool dispatch = false;
     bool mta = false;
     bool underLoad = false; // --threads or --count given

@@ -10,10 +10,12 @@
 #include "ConsoleText.h"
 #include "EventSource.h"
 #include "NoRecordReason.h"
+#include "OwnVersion.h"
 #include "analytics/AnalyticsRecordBuilder.h"
 
 namespace {
 constexpr int exitRecord = 0;
+constexpr int exitVersion = 0;
 constexpr int exitNotReported = 1;
 constexpr int exitNoRecord = 2;
 constexpr int exitUsage = 64;
@@ -52,6 +54,9 @@ int run(int argc, wchar_t** argv) {
     if (!options) {
         std::fputs(hxreport::usageText, stderr);
         return exitUsage;
+    }
+    if (options->version) {
+        return hxtools::printOwnVersion(L"hxreport") ? exitVersion : exitFailure;
     }
     const hxreport::EventText event = hxreport::readEventText(*options);
     return options->record ? previewRecord(event) : report(*options, event);
