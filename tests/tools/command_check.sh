@@ -5,7 +5,7 @@
 # returns are dropped from standard output. `expect NAME COMMAND...` counts as a check that
 # passes when the command succeeds; `expect_equal NAME ACTUAL EXPECTED` one that passes when the
 # two texts are equal; `fail NAME DETAIL...` a failed one. `finish` prints the tally and fails on
-# any failure.
+# any failure. `check_own_version TOOL DLL` checks the program's version against the product's.
 passed=0
 failures=0
 
@@ -54,6 +54,29 @@ expect_equal() {
     else
         fail "$1" "got:  $2" "want: $3"
     fi
+}
+
+version_script="$(dirname "${BASH_SOURCE[0]}")/../../installer/file-version.pl"
+file_version() {
+    perl "$version_script" "$1" 2>&1
+}
+
+# The program carries the version of the product's DLL and names it with --version, read from
+# its own file at run time: a copy stamped with another version names that one.
+check_own_version() {
+    local tool=$1 product
+    product=$(file_version "$2")
+    expect_equal "$tool carries the version of $2" "$(file_version "${command[-1]}")" "$product"
+    check "$tool --version" 0 "$tool $product" '' --version
+    check "$tool --version with more" 64 '' 'usage:' --version x
+
+    local program=("${command[@]}") stamped_version=9.8.7.6
+    mkdir -p "$work/stamped"
+    cp "${command[-1]}" "$work/stamped/$tool.exe"
+    perl "$version_script" --set "$stamped_version" "$work/stamped/$tool.exe"
+    command[-1]="$work/stamped/$tool.exe"
+    check "stamped $tool --version" 0 "$tool $stamped_version" '' --version
+    command=("${program[@]}")
 }
 
 finish() {

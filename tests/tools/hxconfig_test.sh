@@ -2,7 +2,7 @@
 # Runs hxconfig under Wine: scrambled registry and INI values round-trip, plain values stay
 # invisible, every write reads back through the product's readers or is refused, and the
 # library block list can be set, listed and cleared.
-# Usage: hxconfig_test.sh WINE_RUN PREFIX HXCONFIG_EXE
+# Usage: hxconfig_test.sh WINE_RUN PREFIX HXCONFIG_EXE PELMORA_DLL
 set -uo pipefail
 
 wine_run=("$1" "$2")
@@ -149,5 +149,6 @@ done
 not_listed() { ! tr -d '\r' <"$work/listed" | grep -qx "$1"; }
 expect "refused entry is not written" not_listed "9.$$"
 check "no command" 64 '' 'usage:'
+check_own_version hxconfig "$4"
 
 finish

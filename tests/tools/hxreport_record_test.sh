@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs hxreport --record under Wine over a table of cases and compares its exact output.
-# Usage: hxreport_record_test.sh WINE_RUN PREFIX HXREPORT_EXE
+# Also checks the version it names.
+# Usage: hxreport_record_test.sh WINE_RUN PREFIX HXREPORT_EXE PELMORA_DLL
 set -uo pipefail
 
 command=("$1" "$2" "$3")
@@ -50,5 +51,8 @@ check "record with a reporting option" 64 '' 'usage: hxreport' --record --dispat
 check "unknown option" 64 '' 'usage: hxreport' --record --bogus
 check "two events" 64 '' 'usage: hxreport' --record '{}' '{}'
 check "file without path" 64 '' 'usage: hxreport' --record --file
+check "version with the record" 64 '' 'usage: hxreport' --record --version
+
+check_own_version hxreport "$4"
 
 finish
