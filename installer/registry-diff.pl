@@ -27,9 +27,14 @@ while (@ARGV && $ARGV[0] =~ /^--/) {
 }
 die "usage: registry-diff.pl [--removed] [--under ROOT] BEFORE AFTER\n" unless @ARGV == 2;
 
+# Wine's escapes: \\ and \", control characters as \n, \r, \t or in octal (\6 in Windows
+# Installer's own keys), other characters as \x and hexadecimal digits.
+my %named = (n => "\n", r => "\r", t => "\t");
 sub unescape {
     my ($text, $where) = @_;
-    $text =~ s/\\(\\|")|(\\.)/defined $1 ? $1 : die "$where: escape $2 is not supported\n"/ge;
+    $text =~ s/\\(?:([\\"])|([nrt])|([0-7]{1,3})|x([0-9a-fA-F]{1,4})|(.))/
+        defined $1 ? $1 : defined $2 ? $named{$2} : defined $3 ? chr(oct $3) : defined $4 ? chr(hex $4)
+        : die "$where: escape \\$5 is not supported\n"/gex;
     return $text;
 }
 

@@ -4,12 +4,15 @@
 # HKEY_LOCAL_MACHINE) or in the type libraries' key, which both views share; and the scratch
 # copy's path becomes the installed file's reference: the file itself [#PelmoraDll], its folder
 # [INSTALLFOLDER]. Anything else naming the scratch folder stops the harvest.
-# Usage: registry-rows.pl CLASSES_PREFIX SCRATCH_FOLDER <DIFF >ROWS.wxi
+# The type library's rows that both architectures write (all but those below its win32 or
+# win64 key) go to SHARED.wxi instead, the first value among them marked as the key path of the
+# component that both packages share.
+# Usage: registry-rows.pl CLASSES_PREFIX SCRATCH_FOLDER SHARED.wxi <DIFF >ROWS.wxi
 use strict;
 use warnings;
 
-die "usage: registry-rows.pl CLASSES_PREFIX SCRATCH_FOLDER\n" unless @ARGV == 2;
-my ($classes, $scratch) = @ARGV;
+die "usage: registry-rows.pl CLASSES_PREFIX SCRATCH_FOLDER SHARED.wxi\n" unless @ARGV == 3;
+my ($classes, $scratch, $shared_path) = @ARGV;
 my $file = "$scratch\\Pelmora.dll";
 my $shared = 'Software\\Classes\\TypeLib\\';
 
@@ -41,8 +44,11 @@ sub installed_reference {
 my %types = (REG_SZ => 'string', REG_EXPAND_SZ => 'expandable', REG_DWORD => 'integer');
 binmode STDIN, ':encoding(UTF-8)';
 binmode STDOUT, ':encoding(UTF-8)';
+open(my $shared_rows, '>:encoding(UTF-8)', $shared_path) or die "cannot write $shared_path: $!\n";
 print "<Include>\n";
+print $shared_rows "<Include>\n";
 my $rows = 0;
+my $key_path_given = 0;
 while (my $line = <STDIN>) {
     chomp $line;
     my ($key, $name, $type, $data) = split /\t/, $line, 4;
@@ -54,6 +60,7 @@ while (my $line = <STDIN>) {
         }
     }
     die "regsvr32 wrote outside the classes root: HKEY_LOCAL_MACHINE\\$key\n" unless defined $relative;
+    my $both = lc(substr($key, 0, length $shared)) eq lc $shared && $key !~ /\\win(32|64)(\\|$)/i;
     $relative = formatted($relative);
     my @attributes = (Root => 'HKCR', Key => $relative);
     if ($type eq 'KEY') {
@@ -65,13 +72,20 @@ while (my $line = <STDIN>) {
         push @attributes, Name => formatted($name) if $name ne '';
         push @attributes, Type => $types{$type},
             Value => $type eq 'REG_DWORD' ? "#$data" : installed_reference($data);
+        if ($both && !$key_path_given) {
+            push @attributes, KeyPath => 'yes';
+            $key_path_given = 1;
+        }
     }
     my @pairs;
     while (my ($attribute, $value) = splice @attributes, 0, 2) {
         push @pairs, sprintf '%s="%s"', $attribute, attribute($value);
     }
-    print "  <RegistryValue @pairs/>\n";
+    print { $both ? $shared_rows : *STDOUT } "  <RegistryValue @pairs/>\n";
     $rows++;
 }
 die "regsvr32 wrote nothing into the classes root\n" unless $rows;
+die "regsvr32 wrote no value of the type library that both architectures share\n" unless $key_path_given;
 print "</Include>\n";
+print $shared_rows "</Include>\n";
+close $shared_rows or die "cannot write $shared_path: $!\n";
