@@ -33,6 +33,18 @@ check "delete" 0 '' '' reg delete "$key" list
 check "get deleted" 1 '' "cannot read" reg get "$key" list
 check "dword with two values" 1 '' 'needs exactly one value' reg set "$key" x dword 1 2
 check "unknown type" 64 '' 'usage:' reg set "$key" x binary 00
+# The type as reg.exe's /t names it, in any letter case, is the same type.
+while IFS='|' read -r type value want; do
+    check "type $type" 0 '' '' reg set "$key" spelled "$type" "$value"
+    check "read back after type $type" 0 "$want" '' reg get "$key" spelled
+done <<'CASES'
+REG_DWORD|7|7
+DWORD|8|8
+Reg_Qword|9|9
+REG_SZ|text|text
+REG_MULTI_SZ|item|item
+CASES
+check "unknown REG_ type" 64 '' 'usage:' reg set "$key" x REG_BINARY 00
 check "unknown root" 64 '' 'usage:' reg get "HKXX\\Software" x
 
 "${wine_run[@]}" reg add "$key" /v plain /t REG_DWORD /d 1 /f >/dev/null 2>&1

@@ -30,6 +30,15 @@ const NumberType* numberTypeNamed(const std::wstring& name) {
     return nullptr;
 }
 
+// "REG_DWORD", "DWORD" and "dword" name one type, as reg.exe's /t names it and as it is spoken.
+std::wstring canonicalTypeName(const std::wstring& typeName) {
+    std::wstring name = typeName;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; });
+    const std::wstring prefix = L"reg_";
+    return name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
+}
+
 std::wstring listOf(const std::vector<std::wstring>& items) {
     std::wstring list;
     for (const auto& item : items) {
@@ -44,8 +53,9 @@ std::wstring listOf(const std::vector<std::wstring>& items) {
 RegistryValue::RegistryValue(DWORD type, std::vector<std::wstring> lines, unsigned long long number)
     : type_(type), lines_(std::move(lines)), number_(number) {}
 
-int RegistryValue::parse(const std::wstring& typeName, const std::vector<std::wstring>& words,
+int RegistryValue::parse(const std::wstring& givenTypeName, const std::vector<std::wstring>& words,
                          std::optional<RegistryValue>& value) {
+    const std::wstring typeName = canonicalTypeName(givenTypeName);
     if (typeName == L"multi_sz") {
         return parseList(words, value);
     }
