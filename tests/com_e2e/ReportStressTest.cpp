@@ -48,6 +48,21 @@ std::pair<DWORD, DWORD> handleCounts() {
     return {reported, openHandleCount()};
 }
 
+// Under load a thread that has ended may hold a handle for a moment longer (seen once: one
+// more, with the x86 tests running beside); a handle kept for good still shows after the wait.
+constexpr ULONGLONG SETTLE_LIMIT_MS = 5000;
+constexpr DWORD SETTLE_POLL_MS = 50;
+
+std::pair<DWORD, DWORD> handleCountsOnceSettledAt(const std::pair<DWORD, DWORD>& expected) {
+    const ULONGLONG deadline = GetTickCount64() + SETTLE_LIMIT_MS;
+    std::pair<DWORD, DWORD> counts = handleCounts();
+    while (counts != expected && GetTickCount64() < deadline) {
+        Sleep(SETTLE_POLL_MS);
+        counts = handleCounts();
+    }
+    return counts;
+}
+
 std::vector<std::wstring> uniqueIdsOf(int thread) {
     std::vector<std::wstring> ids;
     for (int index = 0; index < reportsEach; ++index) {
@@ -93,7 +108,7 @@ TEST_F(ReportStress, EveryRecordOfManyThreadsIsLoggedOnceAndNoHandleIsLeft) {
         thread->join();
     }
 
-    EXPECT_EQ(handlesBefore, handleCounts());
+    EXPECT_EQ(handlesBefore, handleCountsOnceSettledAt(handlesBefore));
     EXPECT_EQ(0, failures.load());
     std::map<std::wstring, int> timesLogged;
     int foreign = 0;
