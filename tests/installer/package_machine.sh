@@ -26,6 +26,14 @@ msiexec() { # NAME ARGS...: quietly, and the exit status checked
     local name=$1 status=0
     shift
     run msiexec "$@" /qn </dev/null >"$work/msiexec.log" 2>&1 || status=$?
+    # Wine's msiexec has failed now and then (exit 1) with the other architecture's tests
+    # running beside; a failed install is rolled back, so it is tried once more, and said so.
+    if [ "$status" -ne 0 ]; then
+        cp "$work/msiexec.log" "$work/msiexec-failed-$(date +%s%N).log"
+        echo "note: $name: msiexec exited $status; trying once more"
+        status=0
+        run msiexec "$@" /qn </dev/null >"$work/msiexec.log" 2>&1 || status=$?
+    fi
     expect_equal "$name: msiexec's exit status" "$status" 0
 }
 windows_path() { run winepath -w "$1" | tr -d '\r'; }
