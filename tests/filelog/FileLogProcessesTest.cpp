@@ -13,6 +13,7 @@
 #include "LogFileText.h"
 #include "ProblemList.h"
 #include "SharedTicketCounter.h"
+#include "StoredIndex.h"
 #include "TaggedMessage.h"
 #include "WriterProcess.h"
 #include "WriterProcesses.h"
@@ -151,14 +152,7 @@ protected:
         EXPECT_EQ(static_cast<LONG>(WRITERS * LINES), tickets.last()) << "one line formatted per Log call";
     }
 
-    std::optional<int> lastLogIdx() const {
-        CObfuscatedIniReader ini(CObfuscatedIniReader::MODE_SCRAMBLED_ONLY);
-        int index = 0;
-        if (ini.Load(perLogIni) && ini.GetInt(L"Config", L"LastLogIdx", index)) {
-            return index;
-        }
-        return std::nullopt;
-    }
+    std::optional<int> lastLogIdx() const { return storedLastLogIdx(perLogIni); }
 
     // Every file must be UTF-16 text with its byte-order mark made of whole lines only.
     Ring readRing() const {

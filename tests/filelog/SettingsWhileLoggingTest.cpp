@@ -16,6 +16,7 @@
 #include "Logging/LogFileLayout.h"
 #include "ProblemList.h"
 #include "SharedTicketCounter.h"
+#include "StoredIndex.h"
 #include "TaggedMessage.h"
 #include "WriterProcesses.h"
 #include "WrittenLine.h"
@@ -141,14 +142,7 @@ protected:
         ASSERT_TRUE(ini.WriteInt(L"Config", L"Options", OPTIONS_COMPONENT_PROCESS_THREAD));
     }
 
-    std::optional<int> lastLogIdx() const {
-        CObfuscatedIniReader ini(CObfuscatedIniReader::MODE_SCRAMBLED_ONLY);
-        int index = 0;
-        if (ini.Load(perLogIni) && ini.GetInt(L"Config", L"LastLogIdx", index)) {
-            return index;
-        }
-        return std::nullopt;
-    }
+    std::optional<int> lastLogIdx() const { return storedLastLogIdx(perLogIni); }
 
     // Every whole line of the ring by writer and sequence; how often it was found.
     LineCounts countLines(unsigned& lastFile) const {
