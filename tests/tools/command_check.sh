@@ -68,7 +68,7 @@ check_own_version() {
     product=$(file_version "$2")
     expect_equal "$tool carries the version of $2" "$(file_version "${command[-1]}")" "$product"
     check "$tool --version" 0 "$tool $product" '' --version
-    check "$tool --version with more" 64 '' 'usage:' --version x
+    check "$tool --version with more" 64 '' "$tool: --version goes alone; see '$tool --help'" --version x
 
     local program=("${command[@]}") stamped_version=9.8.7.6
     mkdir -p "$work/stamped"
@@ -83,3 +83,13 @@ finish() {
     echo "$passed passed, $failures failed"
     [ "$failures" -eq 0 ]
 }
+
+# The registry view of the tool's own architecture: the one that reg.exe, run through the same
+# wine-run script, reads and writes.
+own_view() {
+    case "${command[0]}" in
+    *x86*) echo 32 ;;
+    *) echo 64 ;;
+    esac
+}
+written_in_both='written in the 64-bit and 32-bit views'

@@ -98,10 +98,10 @@ check "--exe with a folder" 64 '' '--exe takes an executable' log get MaxEntries
 check "--exe of .exe alone" 64 '' '--exe takes an executable' log get MaxEntries --exe .exe
 check "--exe twice" 64 '' '--exe is given twice' log get MaxEntries --exe a --exe b
 check "--exe without a name" 64 '' '--exe needs a value' log get MaxEntries --exe
-check "unknown option" 64 '' 'unknown option --all' log get MaxEntries --all
+check "unknown option" 64 '' "unknown option '--all'" log get MaxEntries --all
 check "--lines with get" 64 '' '--lines goes with log show only' log get MaxEntries --lines 2
-check "set without a value" 64 '' 'usage:' log set MaxEntries
-check "no verb" 64 '' 'usage:' log
+check "set without a value" 64 '' 'log set NAME VALUE: a word is missing' log set MaxEntries
+check "no verb" 64 '' 'log needs one of mechanism, set, get, show, list' log
 check "absent value" 1 '' 'no scrambled value Config.Severity in' log get Severity --exe "$other"
 check "out of range on disk" 0 '' '' ini set "$folder_windows\\log.ini" Config Severity int 9
 check "is shown with a warning" 0 '9' 'Severity is outside 0 to 6; the logger replaces it with 3' \
@@ -118,7 +118,7 @@ last_index() {
     "${command[@]}" ini set "$folder_windows\\log.ini" Config LastLogIdx int "$1" >/dev/null 2>&1
 }
 
-check "no logs yet" 1 '' "no logs for $exe in $folder_windows" log show --exe "$exe"
+check "no logs yet" 1 '' "no logs for $exe in $folder_windows: the logging mechanism of the" log show --exe "$exe"
 check "show needs --exe" 64 '' 'log show needs --exe NAME' log show
 check "--lines 0" 64 '' '--lines takes a number from 1 to 1000000' log show --exe "$exe" --lines 0
 check "--lines not a number" 64 '' '--lines takes a number' log show --exe "$exe" --lines x
@@ -128,6 +128,12 @@ make_log "$folder" "$exe" 000 'a0 é€\r\na1\r\n'
 make_log "$folder" "$exe" 001 'b0\n'
 make_log "$folder" "$exe" 002 'c0\r\nc1 😀\r\n'
 check "no index is index 0" 0 $'b0\nc0\nc1 😀\na0 é€\na1' '' log show --exe "$exe"
+mkdir -p "$logs/_no_group/$large" # a folder without log files is not listed
+"${command[@]}" log list >"$work/list" 2>&1
+bytes=$(cat "$folder"/*.log | wc -c)
+listed() { tr -d '\r' <"$work/list" | grep -qE "$1"; }
+expect "log list names $exe" listed "^$exe: 3 files, $bytes bytes, newest line [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}\$"
+expect "log list leaves out a folder without logs" bash -c '! tr -d "\r" <"$1" | grep -q "^$2:"' _ "$work/list" "$large"
 expect "no carriage returns" bash -c "! grep -q $'\r' '$work/out'"
 while IFS='|' read -r index shown; do
     last_index "$index"

@@ -12,8 +12,11 @@ key="HKCU\\Software\\PelmoraTests\\hxconfig-$$"
 library="HxConfigTest$$.dll"
 cleanup() {
     "${wine_run[@]}" reg delete "$key" /f >/dev/null 2>&1
-    "${wine_run[@]}" reg delete "HKLM\\SOFTWARE\\Halvex\\Tamrok\\List\\hxconfigtest$$.dll" /f >/dev/null 2>&1
-    "${wine_run[@]}" reg delete "HKLM\\SOFTWARE\\Halvex\\Tamrok\\List\\eventrelay.dll" /v "9.$$" /f >/dev/null 2>&1
+    for view in 32 64; do
+        "${wine_run[@]}" reg delete "HKLM\\SOFTWARE\\Halvex\\Tamrok\\List\\hxconfigtest$$.dll" /f /reg:$view >/dev/null 2>&1
+        "${wine_run[@]}" reg delete "HKLM\\SOFTWARE\\Halvex\\Tamrok\\List\\eventrelay.dll" /v "9.$$" /f /reg:$view \
+            >/dev/null 2>&1
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -31,8 +34,8 @@ check "set multi_sz" 0 '' '' reg set "$key" list multi_sz one "two words" three
 check "get multi_sz" 0 $'one\ntwo words\nthree' '' reg get "$key" list
 check "delete" 0 '' '' reg delete "$key" list
 check "get deleted" 1 '' "cannot read" reg get "$key" list
-check "dword with two values" 1 '' 'needs exactly one value' reg set "$key" x dword 1 2
-check "unknown type" 64 '' 'usage:' reg set "$key" x binary 00
+check "dword with two values" 64 '' "dword takes one value; '2' is one too many" reg set "$key" x dword 1 2
+check "unknown type" 64 '' "'binary' is not a value type; see 'hxconfig --help'" reg set "$key" x binary 00
 # The type as reg.exe's /t names it, in any letter case, is the same type.
 while IFS='|' read -r type value want; do
     check "type $type" 0 '' '' reg set "$key" spelled "$type" "$value"
@@ -44,8 +47,9 @@ Reg_Qword|9|9
 REG_SZ|text|text
 REG_MULTI_SZ|item|item
 CASES
-check "unknown REG_ type" 64 '' 'usage:' reg set "$key" x REG_BINARY 00
-check "unknown root" 64 '' 'usage:' reg get "HKXX\\Software" x
+check "unknown REG_ type" 64 '' "'REG_BINARY' is not a value type" reg set "$key" x REG_BINARY 00
+check "unknown root" 64 '' "'HKXX\\Software' is not a registry key" reg get "HKXX\\Software" x
+check "no views outside HKLM\\SOFTWARE" 64 '' '--view goes with keys under HKLM\SOFTWARE' reg get "$key" x --view 32
 
 "${wine_run[@]}" reg add "$key" /v plain /t REG_DWORD /d 1 /f >/dev/null 2>&1
 check "plain value is invalid data" 1 '' '(13)' reg get "$key" plain
@@ -145,22 +149,24 @@ for name in 'a=b' ';note'; do
     expect "ini name $name makes no file" test ! -e "$work/new.ini"
 done
 
-check "block" 0 '' '' block "$library" 2.1.0.7
-check "block another" 0 '' '' block "$library" 3.0.0.1
-check "blocked lists both" 0 $'2.1.0.7\n3.0.0.1' '' blocked "$library"
-check "unblock" 0 '' '' unblock "$library" 2.1.0.7
+check "block" 0 'blocked in the 64-bit and 32-bit views' '' block "$library" 2.1.0.7
+check "block another" 0 'blocked in the 64-bit and 32-bit views' '' block "$library" 3.0.0.1
+check "blocked lists both" 0 $'2.1.0.7\n3.0.0.1' 'read from the 64-bit and 32-bit views, which agree' blocked "$library"
+check "unblock" 0 'unblocked in the 64-bit and 32-bit views' '' unblock "$library" 2.1.0.7
 check "blocked after unblock" 0 '3.0.0.1' '' blocked "$library"
+check "block for 32-bit clients only" 0 'blocked in the 32-bit view' '' block "$library" 4.0 --view 32
+check "blocked side by side" 0 $'64-bit view: 3.0.0.1\n32-bit view: 3.0.0.1\n32-bit view: 4.0' '' blocked "$library"
+check "blocked in one view" 0 '3.0.0.1' 'read from the 64-bit view' blocked "$library" --view 64
 check "unblock unknown version" 1 '' 'cannot unblock' unblock "$library" 9.9
 check "blocked of an unknown library" 0 '' '' blocked "NeverBlocked$$.dll"
-check "block without a name" 64 '' 'usage:' block '' 1.0
-check "block a path" 64 '' 'usage:' block 'C:\Bus\Lib.dll' 1.0
+check "block without a name" 64 '' 'the library name is empty' block '' 1.0
+check "block a path" 64 '' 'is not a file name' block 'C:\Bus\Lib.dll' 1.0
 for known in EventRelay.dll EVENTRELAY.DLL; do
     check "block $known" 1 '' 'is never checked against the block list' block "$known" "9.$$"
 done
 "${command[@]}" blocked EventRelay.dll >"$work/listed" 2>&1
 not_listed() { ! tr -d '\r' <"$work/listed" | grep -qx "$1"; }
 expect "refused entry is not written" not_listed "9.$$"
-check "no command" 64 '' 'usage:'
 check_own_version hxconfig "$4"
 
 finish

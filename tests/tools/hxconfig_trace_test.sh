@@ -31,7 +31,7 @@ plain_dword() {
 
 while IFS='|' read -r name value options key shown queried; do
     # shellcheck disable=SC2086
-    check "set $name $value $options" 0 '' '' trace set "$name" "$value" $options
+    check "set $name $value $options" 0 "$written_in_both" '' trace set "$name" "$value" $options
     # shellcheck disable=SC2086
     check "get $name $options" 0 "$shown" '' trace get "$name" $options
     expect "$name $options is a plain REG_DWORD in Provider$key" plain_dword "$provider$key" "$name" "$queried"
@@ -60,12 +60,14 @@ Level|3|"Level" is no trace setting; the settings are Enable and Severity
 REFUSED
 check "refused values wrote nothing" 0 '5' '' trace get Severity --group _no_group
 
+no_warning() { ! grep -q warning "$work/err"; }
+
 # Values stored by other means are shown as stored, with what the listener makes of them.
 component="$provider\\_no_group\\dllhost"
 while IFS='|' read -r name stored warning; do
     "${wine_run[@]}" reg add "$component" /v "$name" /t REG_DWORD /d "$stored" /f >/dev/null 2>&1
     check "stored $name $stored is shown with a warning" 0 "$stored" "$warning" \
-        trace get "$name" --group _no_group --component dllhost
+        trace get "$name" --group _no_group --component dllhost --view "$(own_view)"
 done <<'OUTSIDE'
 Severity|4294967295|hxconfig: warning: Severity is outside 1 to 6; the logger replaces it with 6
 Severity|0|hxconfig: warning: Severity is outside 1 to 6; the logger replaces it with 1
@@ -73,8 +75,8 @@ Enable|7|hxconfig: warning: Enable is outside 0 to 1; the logger replaces it wit
 OUTSIDE
 for name in Severity Enable; do
     "${wine_run[@]}" reg add "$component" /v "$name" /t REG_DWORD /d 1 /f >/dev/null 2>&1
-    check "stored $name 1" 0 '1' '' trace get "$name" --group _no_group --component dllhost
-    expect "stored $name 1 has no warning" test ! -s "$work/err"
+    check "stored $name 1" 0 '1' '' trace get "$name" --group _no_group --component dllhost --view "$(own_view)"
+    expect "stored $name 1 has no warning" no_warning
 done
 check "component without group" 64 '' '--component needs --group' trace set Severity 3 --component dllhost
 check "group with a backslash" 64 '' '--group takes a group name without backslashes' \
@@ -82,9 +84,13 @@ check "group with a backslash" 64 '' '--group takes a group name without backsla
 check "component with a folder" 64 '' '--component takes a module' \
     trace get Severity --group g --component 'C:\x.exe'
 check "group twice" 64 '' '--group is given twice' trace get Severity --group a --group b
-check "unknown option" 64 '' 'unknown option --exe' trace get Severity --exe x
-check "set without value" 64 '' 'usage:' trace set Severity
-check "no verb" 64 '' 'usage:' trace
+check "unknown option" 64 '' "unknown option '--exe'" trace get Severity --exe x
+check "set without value" 64 '' 'trace set Enable|Severity VALUE: a word is missing' trace set Severity
+check "no verb" 64 '' 'trace needs one of set, get, properties' trace
+check "a view of its own" 0 'written in the 32-bit view' '' trace set Severity 3 --view 32
+check "the views side by side" 0 '64-bit view: 2
+32-bit view: 3' '' trace get Severity
+check "views with properties" 64 '' 'trace properties are read in' trace properties --view 32
 
 data='C:\ProgramData'
 check "properties of the product's application" 0 "application: TRV
@@ -107,12 +113,12 @@ check "properties with --group" 64 '' '--group and --component do not go with it
 
 # An application key of its own, written scrambled.
 app="$applications\\App$$"
-check "write Controller Path" 0 '' '' reg set "$app\\Controller" "Controller Path" sz 'C:\tools\ctl.exe'
-check "write Owner Mutex Name" 0 '' '' reg set "$app\\Controller" "Owner Mutex Name" sz 'Global\Owner'
-check "write Session ID Guid" 0 '' '' reg set "$app\\Session" "Session ID Guid" sz '{11111111-2222-3333-4444-555555555555}'
-check "write Session Name" 0 '' '' reg set "$app\\Session" "Session Name" sz 'Session One'
-check "write ETL Path" 0 '' '' reg set "$app" "ETL Path" sz '\Traces'
-check "write Provider Guid" 0 '' '' reg set "$app\\Provider" "Provider Guid" sz '{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}'
+check "write Controller Path" 0 "$written_in_both" '' reg set "$app\\Controller" "Controller Path" sz 'C:\tools\ctl.exe'
+check "write Owner Mutex Name" 0 "$written_in_both" '' reg set "$app\\Controller" "Owner Mutex Name" sz 'Global\Owner'
+check "write Session ID Guid" 0 "$written_in_both" '' reg set "$app\\Session" "Session ID Guid" sz '{11111111-2222-3333-4444-555555555555}'
+check "write Session Name" 0 "$written_in_both" '' reg set "$app\\Session" "Session Name" sz 'Session One'
+check "write ETL Path" 0 "$written_in_both" '' reg set "$app" "ETL Path" sz '\Traces'
+check "write Provider Guid" 0 "$written_in_both" '' reg set "$app\\Provider" "Provider Guid" sz '{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}'
 check "properties from an application key" 0 "application: App$$
 source: HKLM\\SOFTWARE\\Halvex.logging\\App$$
 provider id: {AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}

@@ -125,7 +125,7 @@ check "class not registered, threads in their STAs" 1 'CoCreateInstance: REGDB_E
 for usage in "--threads 0" "--threads 257" "--count 1000001" "--threads x" "--count" "--record --dispatch" \
     "--record --threads 2" "--bogus" "{} {}"; do
     # shellcheck disable=SC2086 # each entry is a command line
-    check "usage: $usage" 64 '' 'usage: hxreport' '' $usage
+    check "usage: $usage" 64 '' "; see 'hxreport --help'" '' $usage
 done
 
 echo "$passed passed, $failures failed"

@@ -47,11 +47,11 @@ printf '{"UniqueId":"\xff","Type":"t"}' >"$work/bad.json"
 check "file not UTF-8" 2 '' 'is not valid UTF-8' --record --file "$work/bad.json"
 check "missing file" 2 '' 'hxreport: cannot open' --record --file "$work/absent.json"
 
-check "record with a reporting option" 64 '' 'usage: hxreport' --record --dispatch '{"UniqueId":"u1","Type":"t1"}'
-check "unknown option" 64 '' 'usage: hxreport' --record --bogus
-check "two events" 64 '' 'usage: hxreport' --record '{}' '{}'
-check "file without path" 64 '' 'usage: hxreport' --record --file
-check "version with the record" 64 '' 'usage: hxreport' --record --version
+check "record with a reporting option" 64 '' '--record only prints the record' --record --dispatch '{"UniqueId":"u1","Type":"t1"}'
+check "unknown option" 64 '' "unknown option '--bogus'" --record --bogus
+check "two events" 64 '' "'{}' is a second event" --record '{}' '{}'
+check "file without path" 64 '' '--file needs a PATH' --record --file
+check "version with the record" 64 '' '--version goes alone' --record --version
 
 check_own_version hxreport "$4"
 

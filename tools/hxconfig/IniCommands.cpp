@@ -11,12 +11,19 @@
 #include "IniValue.h"
 #include "NotAFile.h"
 #include "NumberText.h"
+#include "CommandWords.h"
 #include "ToolError.h"
+#include "WordSuggestion.h"
 #include "utils/CObfuscatedIniReader.h"
 
 namespace hxconfig {
 
 namespace {
+const std::vector<Verb> verbs = {
+    {L"get", 3, 3, L"FILE SECTION NAME"},
+    {L"set", 5, 5, L"FILE SECTION NAME int|text VALUE"},
+};
+
 using Vornix::CObfuscatedIniReader;
 
 const wchar_t* const intRange = L" (decimal or 0x-hexadecimal, -2147483648 to 2147483647)";
@@ -53,13 +60,20 @@ int set(const Arguments& arguments) {
 } // namespace
 
 int runIniCommand(const Arguments& arguments) {
-    if (arguments.size() == 4 && arguments[0] == L"get") {
-        return get(arguments[1], arguments[2], arguments[3]);
+    Arguments words = arguments;
+    const Verb* verb = nullptr;
+    if (const int status = findVerb(L"ini", words, verbs, verb)) {
+        return status;
     }
-    if (arguments.size() == 6 && arguments[0] == L"set" && (arguments[4] == L"int" || arguments[4] == L"text")) {
-        return set(arguments);
+    if (words[0] == L"get") {
+        return get(words[1], words[2], words[3]);
     }
-    return exitUsage;
+    words[4] = lowerCaseWord(words[4]);
+    if (words[4] != L"int" && words[4] != L"text") {
+        return reportUsage(quoted(arguments[4]) + L" is not an entry type" +
+                           hxtools::didYouMean(arguments[4], {L"int", L"text"}));
+    }
+    return set(words);
 }
 
 } // namespace hxconfig

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include <windows.h>
 
 namespace hxconfig {
 
-// log mechanism file|trace|show: the scrambled "Logging Mechanism" that makes the product
-// write log files (1) or trace events (anything else).
-int runLogMechanismCommand(const std::wstring& word);
+// log mechanism file|trace|show [--view 64|32|both]: the scrambled "Logging Mechanism" that
+// makes the product write log files (1) or trace events (anything else), in each view.
+int runLogMechanismCommand(const std::wstring& word, const std::optional<std::wstring>& viewWord);
+
+// "file" or "trace": what the servers that read the view write.
+std::wstring loggingMechanismIn(REGSAM viewFlag);
 
 } // namespace hxconfig

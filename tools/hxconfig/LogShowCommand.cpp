@@ -13,7 +13,10 @@
 #include "ConsoleText.h"
 #include "LinePrinter.h"
 #include "LogLocations.h"
+#include "LogMechanismCommand.h"
 #include "LogRing.h"
+#include "Logging/LogLevelNames.h"
+#include "RegistryView.h"
 #include "Logging/LogIniSetting.h"
 #include "NotAFile.h"
 #include "ToolError.h"
@@ -59,6 +62,37 @@ Ring ringOf(const LogFileLayout& layout, const std::wstring& rootIni) {
         0};
     perExecutable.GetInt(ETWLogging::LOG_INI_SECTION, ETWLogging::LOG_INI_LAST_INDEX, ring.last);
     return ring;
+}
+
+int effective(const wchar_t* name, const CObfuscatedIniReader& perExecutable, const CObfuscatedIniReader& root) {
+    return ETWLogging::LogIniSetting::Find(name)->Effective(perExecutable, root);
+}
+
+// " (Normal and Warning lines are not written)" for Severity 3.
+std::wstring levelsKeptOut(int severity) {
+    std::wstring names;
+    for (int level = 1; level < severity; ++level) {
+        const wchar_t* name = ETWLogging::LogLevelName(static_cast<DWORD>(level));
+        names += (level == 1 ? L"" : level + 1 == severity ? L" and " : L", ") + std::wstring(name ? name : L"?");
+    }
+    return names.empty() ? L"" : L" (" + names + L" lines are not written)";
+}
+
+// What keeps lines out of the files: the mechanism, and the settings the logger would use.
+std::wstring whyNoLogs(const LogFileLayout& layout, const std::wstring& rootIni) {
+    const std::wstring mechanism = loggingMechanismIn(ownView().flag);
+    const std::wstring said = L"the logging mechanism of the " + std::wstring(ownView().name) + L" is " + mechanism;
+    if (mechanism != L"file") {
+        return said + L", so the product writes no log files";
+    }
+    CObfuscatedIniReader perExecutable(CObfuscatedIniReader::MODE_SCRAMBLED_ONLY);
+    CObfuscatedIniReader root(CObfuscatedIniReader::MODE_SCRAMBLED_ONLY);
+    perExecutable.Load(layout.PerExecutableIniPath());
+    root.Load(rootIni);
+    const int severity = effective(L"Severity", perExecutable, root);
+    return said + L"; Enable " + std::to_wstring(effective(L"Enable", perExecutable, root)) + L", Severity " +
+           std::to_wstring(severity) + levelsKeptOut(severity) + L", Options " +
+           std::to_wstring(effective(L"Options", perExecutable, root));
 }
 
 DWORD readChunk(HANDLE file, std::string& chunk) {
@@ -178,7 +212,8 @@ int showLog(const std::wstring& executable, std::optional<std::size_t> lines) {
     bool found = false;
     const int status = lines ? showLast(files, *lines, found) : showAll(files, found);
     if (!found) {
-        return reportFailure(L"no logs for " + executable + L" in " + layout->LogFolder());
+        return reportFailure(L"no logs for " + executable + L" in " + layout->LogFolder() + L": " +
+                             whyNoLogs(*layout, rootIni));
     }
     return status;
 }

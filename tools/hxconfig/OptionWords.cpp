@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "CommandWords.h"
 #include "ToolError.h"
+#include "WordSuggestion.h"
 
 namespace hxconfig {
 
@@ -16,7 +18,8 @@ int splitOptions(const Arguments& arguments, std::initializer_list<const wchar_t
             continue;
         }
         if (std::none_of(options.begin(), options.end(), [&](const wchar_t* known) { return word == known; })) {
-            return reportUsage(L"unknown option " + word);
+            return reportUsage(L"unknown option " + quoted(word) +
+                               hxtools::didYouMean(word, std::vector<std::wstring>(options.begin(), options.end())));
         }
         if (at + 1 == arguments.size()) {
             return reportUsage(word + L" needs a value");

@@ -6,6 +6,7 @@
 #include "Arguments.h"
 #include "NumberText.h"
 #include "ToolError.h"
+#include "WordSuggestion.h"
 
 namespace hxconfig {
 
@@ -60,10 +61,11 @@ int RegistryValue::parse(const std::wstring& givenTypeName, const std::vector<st
         return parseList(words, value);
     }
     if (typeName != L"sz" && numberTypeNamed(typeName) == nullptr) {
-        return exitUsage;
+        return reportUsage(L"'" + givenTypeName + L"' is not a value type" +
+                           hxtools::didYouMean(givenTypeName, {L"dword", L"qword", L"sz", L"multi_sz"}));
     }
     if (words.size() != 1) {
-        return reportFailure(L"\"" + typeName + L"\" needs exactly one value");
+        return reportUsage(typeName + L" takes one value; '" + words[1] + L"' is one too many");
     }
     if (typeName == L"sz") {
         value = RegistryValue(REG_SZ, words);

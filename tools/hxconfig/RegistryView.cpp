@@ -16,6 +16,18 @@ const RegistryView thirtyTwoBitView = {KEY_WOW64_32KEY, L"32-bit view", false};
 const RegistryView onlyView = {0, L"32-bit view", false};
 } // namespace
 
+RegistryView viewlessKey() {
+    return {0, nullptr, false};
+}
+
+RegistryView ownView() {
+#ifdef _WIN64
+    return {0, sixtyFourBitView.name, true};
+#else
+    return {0, thirtyTwoBitView.name, false};
+#endif
+}
+
 bool machineHasTwoViews() {
 #ifdef _WIN64
     return true;
@@ -37,7 +49,7 @@ int parseRegistryViews(const std::optional<std::wstring>& word, std::vector<Regi
     } else if (which == L"64") {
         return reportUsage(L"--view 64: this is 32-bit Windows, whose registry has one view (32)");
     } else {
-        return reportUsage(L"--view takes 64, 32 or both, not \"" + which + L"\"");
+        return reportUsage(L"--view takes 64, 32 or both, not '" + *word + L"'");
     }
     return exitOk;
 }

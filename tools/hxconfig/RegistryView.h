@@ -13,9 +13,15 @@ namespace hxconfig {
 // has the one view, which 32-bit clients read.
 struct RegistryView {
     REGSAM flag;         // KEY_WOW64_64KEY or KEY_WOW64_32KEY; 0 on 32-bit Windows
-    const wchar_t* name; // "64-bit view", "32-bit view"
+    const wchar_t* name; // "64-bit view", "32-bit view"; null for a key that has no views
     bool sixtyFourBit;   // read by 64-bit servers
 };
+
+// For keys outside HKLM\SOFTWARE, which both architectures see alike.
+RegistryView viewlessKey();
+
+// The view hxconfig itself reads and writes without a view flag: its own architecture's.
+RegistryView ownView();
 
 // Whether the machine runs 64-bit Windows, i.e. has two views.
 bool machineHasTwoViews();

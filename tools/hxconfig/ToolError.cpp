@@ -4,6 +4,7 @@
 
 #include "Arguments.h"
 #include "ConsoleText.h"
+#include "UsageMistake.h"
 
 namespace hxconfig {
 
@@ -29,7 +30,7 @@ int reportFailure(const std::wstring& text) {
 }
 
 int reportUsage(const std::wstring& text) {
-    hxtools::writeLine(stderr, L"hxconfig: " + text);
+    hxtools::writeLine(stderr, hxtools::usageMistakeLine(L"hxconfig", text));
     return exitUsage;
 }
 

@@ -12,6 +12,8 @@
 #include "Logging/ETWAppProperties.h"
 #include "NumberText.h"
 #include "ToolError.h"
+#include "ViewReadings.h"
+#include "WordSuggestion.h"
 #include "utils/CRegKey.h"
 
 namespace hxconfig {
@@ -38,7 +40,9 @@ int findSetting(const std::wstring& name, const TraceSetting*& setting) {
             return exitOk;
         }
     }
-    return reportUsage(L"\"" + name + L"\" is no trace setting; the settings are Enable and Severity");
+    return reportUsage(L"\"" + name + L"\" is no trace setting; the settings are Enable and Severity" +
+                       hxtools::didYouMean(name, {CETWConfigurationListener::ENABLE_VALUE,
+                                                  CETWConfigurationListener::SEVERITY_VALUE}));
 }
 
 int parseValue(const TraceSetting& setting, const std::wstring& text, DWORD& value) {
@@ -85,10 +89,49 @@ void warnWhenOutside(const TraceSetting& setting, DWORD value) {
 std::wstring shown(const std::wstring& path, const TraceSetting& setting) {
     return L"HKLM\\" + path + L" \"" + setting.name + L"\"";
 }
+
+std::wstring inView(const RegistryView& view) {
+    return std::wstring(L" in the ") + view.name;
+}
+
+int writeIn(HKEY root, const std::wstring& path, const TraceSetting& setting, DWORD value,
+            const RegistryView& view) {
+    Vornix::CRegKey key;
+    if (const DWORD error =
+            key.Create(root, path.c_str(), nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE | view.flag)) {
+        return reportError(L"cannot create HKLM\\" + path + inView(view), error);
+    }
+    if (const DWORD error = key.WriteDword(setting.name, value)) {
+        return reportError(L"cannot write " + shown(path, setting) + inView(view), error);
+    }
+    // The way the logger reads it: query access, a REG_DWORD.
+    Vornix::CRegKey reader;
+    DWORD read = 0;
+    if (reader.Open(root, path.c_str(), KEY_QUERY_VALUE | view.flag) != ERROR_SUCCESS ||
+        reader.ReadDword(setting.name, read) != ERROR_SUCCESS || read != value) {
+        return reportFailure(shown(path, setting) + inView(view) + L" does not read back as written");
+    }
+    return exitOk;
+}
+
+ViewReading readIn(HKEY root, const std::wstring& path, const TraceSetting& setting, const RegistryView& view) {
+    ViewReading reading{view, ERROR_SUCCESS, {}};
+    Vornix::CRegKey key;
+    DWORD value = 0;
+    reading.error = key.Open(root, path.c_str(), KEY_QUERY_VALUE | view.flag);
+    if (reading.error == ERROR_SUCCESS) {
+        reading.error = key.ReadDword(setting.name, value);
+    }
+    if (reading.error == ERROR_SUCCESS) {
+        reading.lines.push_back(std::to_wstring(value));
+        warnWhenOutside(setting, value);
+    }
+    return reading;
+}
 } // namespace
 
-int setTraceSetting(const std::wstring& name, const std::wstring& text,
-                    const std::optional<std::wstring>& group, const std::optional<std::wstring>& component) {
+int setTraceSetting(const std::wstring& name, const std::wstring& text, const std::optional<std::wstring>& group,
+                    const std::optional<std::wstring>& component, const std::vector<RegistryView>& views) {
     const TraceSetting* setting = nullptr;
     DWORD value = 0;
     HKEY root = nullptr;
@@ -102,25 +145,17 @@ int setTraceSetting(const std::wstring& name, const std::wstring& text,
     if (const int status = settingsKeyOf(group, component, root, path)) {
         return status;
     }
-    Vornix::CRegKey key;
-    if (const DWORD error = key.Create(root, path.c_str())) {
-        return reportError(L"cannot create HKLM\\" + path, error);
+    for (const auto& view : views) {
+        if (const int status = writeIn(root, path, *setting, value, view)) {
+            return status;
+        }
     }
-    if (const DWORD error = key.WriteDword(setting->name, value)) {
-        return reportError(L"cannot write " + shown(path, *setting), error);
-    }
-    // The way the logger reads it: query access, a REG_DWORD.
-    Vornix::CRegKey reader;
-    DWORD read = 0;
-    if (reader.Open(root, path.c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS ||
-        reader.ReadDword(setting->name, read) != ERROR_SUCCESS || read != value) {
-        return reportFailure(shown(path, *setting) + L" does not read back as written");
-    }
+    printViewsTouched(L"written", views);
     return exitOk;
 }
 
 int getTraceSetting(const std::wstring& name, const std::optional<std::wstring>& group,
-                    const std::optional<std::wstring>& component) {
+                    const std::optional<std::wstring>& component, const std::vector<RegistryView>& views) {
     const TraceSetting* setting = nullptr;
     HKEY root = nullptr;
     std::wstring path;
@@ -130,16 +165,15 @@ int getTraceSetting(const std::wstring& name, const std::optional<std::wstring>&
     if (const int status = settingsKeyOf(group, component, root, path)) {
         return status;
     }
-    Vornix::CRegKey key;
-    DWORD value = 0;
-    if (key.Open(root, path.c_str(), KEY_QUERY_VALUE) != ERROR_SUCCESS ||
-        key.ReadDword(setting->name, value) != ERROR_SUCCESS) {
-        return reportFailure(L"no DWORD " + shown(path, *setting) +
+    std::vector<ViewReading> readings;
+    for (const auto& view : views) {
+        readings.push_back(readIn(root, path, *setting, view));
+    }
+    if (std::all_of(readings.begin(), readings.end(), [](const ViewReading& each) { return each.error != ERROR_SUCCESS; })) {
+        return reportFailure(L"no DWORD " + shown(path, *setting) + L" in " + viewsText(views) +
                              L": the keys above it and the session decide");
     }
-    hxtools::writeLine(stdout, std::to_wstring(value));
-    warnWhenOutside(*setting, value);
-    return exitOk;
+    return printReadings(shown(path, *setting), readings);
 }
 
 } // namespace hxconfig

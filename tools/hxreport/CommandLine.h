@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hxreport {
 
@@ -19,8 +20,15 @@ struct Options {
     std::wstring event; // the event text, or the file path
 };
 
-// Empty when the command line is not understood.
-std::optional<Options> parseCommandLine(int argc, wchar_t** argv);
+// What the command line asks: the usage (-h, --help or /?, wherever they stand), or a report
+// with its options; or the mistake, naming the word that was wrong.
+struct ParsedCommandLine {
+    bool help = false;
+    std::optional<Options> options; // empty when help is asked or the line is not understood
+    std::wstring mistake;           // why it is not understood
+};
+
+ParsedCommandLine parseCommandLine(int argc, wchar_t** argv);
 
 extern const char* const usageText;
 

@@ -11,11 +11,13 @@
 #include "EventSource.h"
 #include "NoRecordReason.h"
 #include "OwnVersion.h"
+#include "UsageMistake.h"
 #include "analytics/AnalyticsRecordBuilder.h"
 
 namespace {
 constexpr int exitRecord = 0;
 constexpr int exitVersion = 0;
+constexpr int exitHelp = 0;
 constexpr int exitNotReported = 1;
 constexpr int exitNoRecord = 2;
 constexpr int exitUsage = 64;
@@ -50,9 +52,14 @@ int report(const hxreport::Options& options, const hxreport::EventText& event) {
 }
 
 int run(int argc, wchar_t** argv) {
-    const auto options = hxreport::parseCommandLine(argc, argv);
+    const auto parsed = hxreport::parseCommandLine(argc, argv);
+    if (parsed.help) {
+        std::fputs(hxreport::usageText, stdout);
+        return exitHelp;
+    }
+    const auto& options = parsed.options;
     if (!options) {
-        std::fputs(hxreport::usageText, stderr);
+        hxtools::writeLine(stderr, hxtools::usageMistakeLine(L"hxreport", parsed.mistake));
         return exitUsage;
     }
     if (options->version) {
