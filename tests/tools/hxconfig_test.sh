@@ -11,6 +11,7 @@ work=$(mktemp -d)
 key="HKCU\\Software\\PelmoraTests\\hxconfig-$$"
 library="HxConfigTest$$.dll"
 cleanup() {
+    put_back_keys hxconfig_settings
     "${wine_run[@]}" reg delete "$key" /f >/dev/null 2>&1
     for view in 32 64; do
         "${wine_run[@]}" reg delete "HKLM\\SOFTWARE\\Halvex\\Tamrok\\List\\hxconfigtest$$.dll" /f /reg:$view >/dev/null 2>&1
@@ -21,6 +22,8 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$(dirname "$0")/command_check.sh"
+source "$(dirname "$0")/machine_keys.sh"
+keep_keys hxconfig_settings 'HKLM\SOFTWARE\HALVEX\TAMROK'
 
 check "set dword" 0 '' '' reg set "$key" "Logging Mechanism" dword 1
 check "get dword" 0 '1' '' reg get "$key" "Logging Mechanism"
@@ -167,6 +170,42 @@ done
 "${command[@]}" blocked EventRelay.dll >"$work/listed" 2>&1
 not_listed() { ! tr -d '\r' <"$work/listed" | grep -qx "$1"; }
 expect "refused entry is not written" not_listed "9.$$"
+# The install folder: each architecture's value in the view its servers read.
+tamrok='HKLM\SOFTWARE\HALVEX\TAMROK'
+stored() { # VIEW NAME: the value as reg.exe of that view shows it
+    "${wine_run[@]}" reg query "$tamrok" /v "$2" /reg:"$1" 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p'
+}
+"${wine_run[@]}" reg delete "$tamrok" /v 'Install Dir' /f /reg:64 >/dev/null 2>&1
+"${wine_run[@]}" reg delete "$tamrok" /v 'Install Dir32' /f /reg:32 >/dev/null 2>&1
+while IFS='|' read -r folder; do
+    check "installdir set '$folder' refused" 64 '' "'$folder' is not a fully qualified folder" \
+        installdir set "$folder" --arch x64
+done <<'RELATIVE'
+bin
+\Tamrok
+C:Tamrok
+$(App.Folder)
+RELATIVE
+check "installdir set without --arch" 64 '' 'installdir set needs --arch x64 or x86' installdir set 'C:\Bus'
+check "installdir set x64" 0 "written $tamrok \"Install Dir\", read by x64 servers" \
+    'warning: there is no C:\Bus64\EventRelay.dll yet' installdir set 'C:\Bus64' --arch x64
+check "installdir set x86" 0 "written $tamrok \"Install Dir32\", read by x86 servers" '' \
+    installdir set 'C:\Bus32' --arch X86
+expect_equal "Install Dir in the 64-bit view" "$(stored 64 'Install Dir')" 'C:\Bus64'
+expect_equal "Install Dir32 in the 32-bit view" "$(stored 32 'Install Dir32')" 'C:\Bus32'
+expect_equal "no Install Dir in the 32-bit view" "$(stored 32 'Install Dir')" ''
+check "installdir get" 0 $'x64 (Install Dir): C:\\Bus64\nx86 (Install Dir32): C:\\Bus32' '' installdir get
+check "installdir get x86" 0 'C:\Bus32' '' installdir get --arch x86
+"${wine_run[@]}" reg add "$tamrok" /v 'Install Dir' /d 'relative' /f /reg:64 >/dev/null 2>&1
+check "installdir get of a relative folder" 0 'relative (not fully qualified: the server does not search it)' '' \
+    installdir get --arch x64
+check "installdir clear x64" 0 "deleted $tamrok \"Install Dir\"" '' installdir clear --arch x64
+check "installdir get after clear" 1 '' "no $tamrok \"Install Dir\": its servers look for EventRelay.dll" \
+    installdir get --arch x64
+check "installdir clear both" 0 "was not set: $tamrok \"Install Dir\"
+deleted $tamrok \"Install Dir32\"" '' installdir clear
+check "installdir get with none" 1 $'x64 (Install Dir): (not set)\nx86 (Install Dir32): (not set)' '' installdir get
+
 check_own_version hxconfig "$4"
 
 finish
