@@ -5,6 +5,7 @@
 #include <objbase.h>
 
 #include "dll/HostExecutableParts.h"
+#include "dll/InstallFolderSetting.h"
 #include "utils/UniqueResource.h"
 
 namespace Corvane {
@@ -19,9 +20,10 @@ std::wstring knownFolder(const Services& services, const KNOWNFOLDERID& folder) 
 }
 
 std::wstring installFolder(const Services& services) {
-    const wchar_t* name = services.osInfo->isWow64Process() ? L"Install Dir32" : L"Install Dir";
+    const wchar_t* name = InstallFolderSetting::valueName(services.osInfo->isWow64Process());
     std::wstring folder;
-    if (services.registry->readStringValue(L"SOFTWARE\\HALVEX\\TAMROK", name, folder) != MODULE_STATUS_SUCCESS) {
+    if (services.registry->readStringValue(InstallFolderSetting::keyPath(), name, folder) !=
+        MODULE_STATUS_SUCCESS) {
         return std::wstring();
     }
     return folder;
