@@ -6,6 +6,7 @@
 
 #include "Arguments.h"
 #include "BlockListCommands.h"
+#include "DoctorCommand.h"
 #include "IniCommands.h"
 #include "LogCommands.h"
 #include "OwnVersion.h"
@@ -30,6 +31,7 @@ const char* const usageText =
     "  hxconfig trace set Enable|Severity VALUE [--group NAME [--component NAME]]\n"
     "  hxconfig trace get Enable|Severity [--group NAME [--component NAME]]\n"
     "  hxconfig trace properties [APP]\n"
+    "  hxconfig doctor [--client FOLDER] [--view 64|32|both]\n"
     "  hxconfig --version\n"
     "\n"
     "KEY is a registry path such as HKLM\\SOFTWARE\\Halvex\\Logging. Values are stored scrambled\n"
@@ -51,6 +53,9 @@ const char* const usageText =
     "trace session's own level whenever a session enables or disables the provider, and when a\n"
     "process starts logging. trace properties: what the trace logger loads for APP (default TRV,\n"
     "the product's) from HKLM\\SOFTWARE\\Halvex.logging\\APP, or why it does not.\n"
+    "\n"
+    "doctor: why a report from a client in FOLDER (default: the current folder) would or would not\n"
+    "reach the bus, one line per finding for each view, then a verdict (exit status 0: published).\n"
     "\n"
     "--version: the version of hxconfig.exe's own version resource, the product's.\n"
     "\n"
@@ -76,6 +81,9 @@ int dispatch(int argc, wchar_t** argv) {
     }
     if (group == L"trace") {
         return hxconfig::runTraceCommand(rest);
+    }
+    if (group == L"doctor") {
+        return hxconfig::runDoctorCommand(rest);
     }
     if (group == L"block" || group == L"unblock" || group == L"blocked") {
         return hxconfig::runBlockListCommand(group, rest);
