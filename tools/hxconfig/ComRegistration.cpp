@@ -11,7 +11,6 @@ const std::wstring interfaceId = L"{AC29BAF7-7EFF-4A82-8B29-76B1A3E27A6D}";
 const std::wstring typeLibraryId = L"{D69DDCCC-4880-4FD3-BE6F-DC13115E25E8}";
 const std::wstring typeLibraryVersion = L"1.0";
 const std::wstring neutralLocale = L"0";
-constexpr DWORD stringTypes = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
 
 struct ClassesRoot {
     HKEY hive;
@@ -30,13 +29,15 @@ std::optional<std::wstring> readDefault(HKEY hive, const std::wstring& path, REG
     if (RegOpenKeyExW(hive, path.c_str(), 0, KEY_QUERY_VALUE | flag, key.put()) != ERROR_SUCCESS) {
         return std::nullopt;
     }
+    DWORD type = REG_NONE;
     DWORD size = 0;
-    if (RegGetValueW(key.get(), nullptr, nullptr, stringTypes, nullptr, nullptr, &size) != ERROR_SUCCESS) {
+    if (RegQueryValueExW(key.get(), nullptr, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ)) {
         return std::nullopt;
     }
+    // Room for a terminator that the stored text may lack.
     std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
-    size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    if (RegGetValueW(key.get(), nullptr, nullptr, stringTypes, nullptr, text.data(), &size) !=
+    if (RegQueryValueExW(key.get(), nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(text.data()), &size) !=
         ERROR_SUCCESS) {
         return std::nullopt;
     }
