@@ -148,14 +148,18 @@ void ViewDoctor::examineLogging() {
         ERROR_SUCCESS) {
         mechanism = ETWLogging::ReadLoggingMechanism(&key);
     }
-    std::wstring programData;
-    if (mechanism == ETWLogging::LOG_MECHANISM_FILE &&
-        ETWLogging::LogFileLayout::ProgramDataFolder(programData) == ERROR_SUCCESS) {
-        say(L"diagnostics: log files in " + ETWLogging::LogFileLayout::RootBelow(programData) +
-            L" (Logging Mechanism 1)");
+    if (mechanism != ETWLogging::LOG_MECHANISM_FILE) {
+        say(L"diagnostics: trace provider (Logging Mechanism " + std::to_wstring(mechanism) + L")");
         return;
     }
-    say(L"diagnostics: trace provider (Logging Mechanism " + std::to_wstring(mechanism) + L")");
+    std::wstring programData;
+    if (const DWORD error = ETWLogging::LogFileLayout::ProgramDataFolder(programData)) {
+        say(L"diagnostics: log files, but no common application-data folder (error " + std::to_wstring(error) +
+            L")");
+        return;
+    }
+    say(L"diagnostics: log files in " + ETWLogging::LogFileLayout::RootBelow(programData) +
+        L" (Logging Mechanism 1)");
 }
 
 void ViewDoctor::say(const std::wstring& text) {
