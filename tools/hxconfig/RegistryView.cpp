@@ -20,7 +20,7 @@ bool machineHasTwoViews() {
 #ifdef _WIN64
     return true;
 #else
-    return Corvane::OSInfoProxy().isWow64Process();
+    return Vornix::internal::OSInfoProxy().isWow64Process();
 #endif
 }
 

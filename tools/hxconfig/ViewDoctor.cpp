@@ -154,8 +154,8 @@ void ViewDoctor::examineLogging() {
     }
     std::wstring programData;
     if (const DWORD error = ETWLogging::LogFileLayout::ProgramDataFolder(programData)) {
-        say(L"diagnostics: log files, but no common application-data folder (error " + std::to_wstring(error) +
-            L")");
+        say(L"diagnostics: log files, but no common application-data folder (error " +
+            std::to_wstring(error) + L")");
         return;
     }
     say(L"diagnostics: log files in " + ETWLogging::LogFileLayout::RootBelow(programData) +
