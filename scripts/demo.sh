@@ -113,3 +113,8 @@ fi
 step "what the product logged in hxreport.exe (hxconfig log show --exe hxreport)"
 echo "(C:\\ProgramData\\Halvex\\HXLOGS\\_no_group\\hxreport\\, UTF-16 files shown as UTF-8)"
 "${wine_run[@]}" "$hxconfig" log show --exe hxreport | tr -d '\r' || echo "(no log lines)"
+
+step "why a report does or does not reach the bus (hxconfig doctor)"
+client_folder=$("${wine_run[@]}" winepath -w "$(dirname "$hxreport")" | tr -d '\r')
+echo "\$ hxconfig doctor --client $client_folder"
+"${wine_run[@]}" "$hxconfig" doctor --client "$client_folder" | tr -d '\r' || echo "(exit status $?)"

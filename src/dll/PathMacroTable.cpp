@@ -5,7 +5,7 @@
 #include <objbase.h>
 
 #include "dll/HostExecutableParts.h"
-#include "dll/InstallFolderValue.h"
+#include "dll/InstallFolderSetting.h"
 #include "utils/UniqueResource.h"
 
 namespace Corvane {
@@ -20,9 +20,10 @@ std::wstring knownFolder(const Services& services, const KNOWNFOLDERID& folder) 
 }
 
 std::wstring installFolder(const Services& services) {
-    const wchar_t* name = InstallFolderValue::nameFor(services.osInfo->isWow64Process());
+    const wchar_t* name = InstallFolderSetting::valueName(services.osInfo->isWow64Process());
     std::wstring folder;
-    if (services.registry->readStringValue(InstallFolderValue::key, name, folder) != MODULE_STATUS_SUCCESS) {
+    if (services.registry->readStringValue(InstallFolderSetting::keyPath(), name, folder) !=
+        MODULE_STATUS_SUCCESS) {
         return std::wstring();
     }
     return folder;

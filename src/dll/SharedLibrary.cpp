@@ -9,14 +9,12 @@
 #include "dll/KnownLibraries.h"
 #include "status/GuardedCall.h"
 #include "status/ModuleException.h"
-#include "utils/CObfuscatedRegKey.h"
 
 namespace Corvane {
 
 namespace {
 
 constexpr const wchar_t* logSource = L"dll\\SharedLibrary";
-constexpr const wchar_t* fileVersionName = L"FileVersion";
 
 struct Export {
     const char* name;
@@ -44,8 +42,7 @@ SharedLibrary::SharedLibrary(SharedLibraryInfo info, std::shared_ptr<DllLoader> 
                              std::shared_ptr<Vornix::CRegKey> key)
     : name_(std::move(info.name)), searchPaths_(std::move(info.searchPaths)),
       dllLoader_(givenOrNew(std::move(loader))), pathHelpers_(givenOrNew(std::move(helpers))),
-      pathSearch_(givenOrNew(std::move(search))), registryKey_(std::move(key)),
-      versionInfo_(std::move(version)) {
+      pathSearch_(givenOrNew(std::move(search))), blockList_(std::move(version), std::move(key)) {
     try {
         loadAndBind();
     } catch (...) {
@@ -154,39 +151,7 @@ bool SharedLibrary::isBlocked(const std::wstring& folder, const std::wstring& fi
 }
 
 bool SharedLibrary::isBlockedVersion(const std::wstring& folder, const std::wstring& fileName) {
-    std::wstring fileVersion;
-    if (!readFileVersion(folder + L'\\' + fileName, fileVersion)) {
-        return false;
-    }
-    std::wstring entry;
-    if (!readBlockListEntry(fileName, fileVersion, entry)) {
-        return false;
-    }
-    return BlockListKey::blocks(fileVersion, entry);
-}
-
-bool SharedLibrary::readFileVersion(const std::wstring& path, std::wstring& fileVersion) {
-    const auto reader = versionInfo_ ? versionInfo_ : std::make_shared<Vornix::FileVersionInfo>();
-    if (!reader->load(path)) {
-        return false;
-    }
-    fileVersion = reader->getStringValue(fileVersionName);
-    return true;
-}
-
-bool SharedLibrary::readBlockListEntry(const std::wstring& fileName, const std::wstring& valueName,
-                                       std::wstring& entry) {
-    const std::shared_ptr<Vornix::CRegKey> key =
-        registryKey_ ? registryKey_ : std::make_shared<Vornix::CObfuscatedRegKey>();
-    if (key->Open(BlockListKey::root(), BlockListKey::pathOf(fileName).c_str(), KEY_READ) != ERROR_SUCCESS) {
-        return false;
-    }
-    // A missing, plain or damaged value reads as empty text.
-    if (key->ReadString(valueName.c_str(), entry) != ERROR_SUCCESS) {
-        entry.clear();
-    }
-    key->Close();
-    return true;
+    return blockList_.isBlockedVersion(folder, fileName);
 }
 
 } // namespace Corvane

@@ -11,6 +11,7 @@
 #include "dll/PathHelpers.h"
 #include "dll/PathSearch.h"
 #include "dll/SharedLibraryInfo.h"
+#include "dll/VersionBlockList.h"
 #include "status/ModuleStatus.h"
 #include "utils/CRegKey.h"
 #include "utils/FileVersionInfo.h"
@@ -52,9 +53,6 @@ protected:
 
 private:
     bool resolveSearchPaths();
-    bool readFileVersion(const std::wstring& path, std::wstring& fileVersion);
-    // False when the library has no key in the block list.
-    bool readBlockListEntry(const std::wstring& fileName, const std::wstring& valueName, std::wstring& entry);
     void loadAndBind();
 
     std::wstring name_;
@@ -62,8 +60,7 @@ private:
     std::shared_ptr<DllLoader> dllLoader_;
     std::shared_ptr<PathHelpers> pathHelpers_;
     std::shared_ptr<PathSearch> pathSearch_;
-    std::shared_ptr<Vornix::CRegKey> registryKey_;
-    std::shared_ptr<Vornix::FileVersionInfo> versionInfo_;
+    VersionBlockList blockList_;
     HMODULE module_ = nullptr;
     LibraryFunctionTable functions_;
 };

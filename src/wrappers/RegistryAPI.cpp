@@ -14,7 +14,7 @@ MODULE_STATUS RegistryAPI::readStringValue(const std::wstring& keyPath, const st
                                            std::wstring& text) {
     try {
         Vornix::CRegKey key;
-        if (key.Open(HKEY_LOCAL_MACHINE, keyPath.c_str(), KEY_READ) != ERROR_SUCCESS) {
+        if (key.Open(HKEY_LOCAL_MACHINE, keyPath.c_str(), KEY_READ | viewFlag_) != ERROR_SUCCESS) {
             return MODULE_STATUS_UNSUCCESSFUL;
         }
         wchar_t buffer[stringCapacity];
@@ -34,7 +34,7 @@ MODULE_STATUS RegistryAPI::readDwordValue(const std::wstring& keyPath, const std
     try {
         Vornix::CRegKey key;
         DWORD read = 0;
-        if (key.Open(HKEY_LOCAL_MACHINE, keyPath.c_str(), KEY_READ) != ERROR_SUCCESS ||
+        if (key.Open(HKEY_LOCAL_MACHINE, keyPath.c_str(), KEY_READ | viewFlag_) != ERROR_SUCCESS ||
             key.ReadDword(valueName.c_str(), read) != ERROR_SUCCESS) {
             return MODULE_STATUS_UNSUCCESSFUL;
         }

@@ -1,6 +1,7 @@
 #include "CommandTable.h"
 
 #include "BlockListCommands.h"
+#include "DoctorCommand.h"
 #include "IniCommands.h"
 #include "InstallFolderCommands.h"
 #include "LogCommands.h"
@@ -28,6 +29,10 @@ int runTrace(const std::wstring&, const Arguments& arguments) {
 
 int runInstallFolder(const std::wstring&, const Arguments& arguments) {
     return runInstallFolderCommand(arguments);
+}
+
+int runDoctor(const std::wstring&, const Arguments& arguments) {
+    return runDoctorCommand(arguments);
 }
 
 const char* const registryUsage = "  hxconfig reg get KEY NAME [--view 64|32|both]\n"
@@ -89,6 +94,13 @@ const char* const installFolderDetails =
     "FOLDER must be fully qualified (C:\\... or \\\\server\\share\\...). get and clear: both when --arch\n"
     "is not given.\n";
 
+const char* const doctorUsage = "  hxconfig doctor [--client FOLDER] [--view 64|32|both]\n";
+const char* const doctorDetails =
+    "doctor: why a report from a client in FOLDER (default: the current folder) would or would not\n"
+    "reach the bus: for each view, one line per finding in the order a report meets them (the\n"
+    "registration, the install folder, each folder searched for EventRelay.dll, the block list, the\n"
+    "trust check, the logging), then a verdict. Exit status 0 when the report would be published.\n";
+
 const std::vector<Command> table = {
     {L"reg", registryUsage, registryDetails, runRegistry},
     {L"ini", iniUsage, iniDetails, runIni},
@@ -98,6 +110,7 @@ const std::vector<Command> table = {
     {L"log", logUsage, logDetails, runLog},
     {L"trace", traceUsage, traceDetails, runTrace},
     {L"installdir", installFolderUsage, installFolderDetails, runInstallFolder},
+    {L"doctor", doctorUsage, doctorDetails, runDoctor},
 };
 
 const char* const viewDetails =
@@ -106,7 +119,8 @@ const char* const viewDetails =
     "--view names one; reads show both, side by side when they differ. Each command names the views\n"
     "it touched.\n";
 
-const char* const exitDetails = "exit status: 0 done, 1 failed (the reason on standard error), 64 bad command line\n";
+const char* const exitDetails = "exit status: 0 done, 1 failed (the reason on standard error; for doctor: the\n"
+                                "report would not be published), 64 bad command line\n";
 
 std::string synopses() {
     std::string text;

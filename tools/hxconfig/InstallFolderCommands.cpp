@@ -14,13 +14,13 @@
 #include "ToolError.h"
 #include "WordSuggestion.h"
 #include "dll/FullyQualifiedFolder.h"
-#include "dll/InstallFolderValue.h"
+#include "dll/InstallFolderSetting.h"
 #include "utils/CRegKey.h"
 
 namespace hxconfig {
 
 namespace {
-using Corvane::InstallFolderValue;
+using Corvane::InstallFolderSetting;
 
 const std::vector<Verb> verbs = {
     {L"set", 1, 1, L"FOLDER --arch x64|x86"},
@@ -39,10 +39,10 @@ struct ServerArchitecture {
 
 std::vector<ServerArchitecture> machineArchitectures() {
     if (!machineHasTwoViews()) {
-        return {{L"x86", 0, InstallFolderValue::nameFor(false)}};
+        return {{L"x86", 0, InstallFolderSetting::valueName(false)}};
     }
-    return {{L"x64", KEY_WOW64_64KEY, InstallFolderValue::nameFor(false)},
-            {L"x86", KEY_WOW64_32KEY, InstallFolderValue::nameFor(true)}};
+    return {{L"x64", KEY_WOW64_64KEY, InstallFolderSetting::valueName(false)},
+            {L"x86", KEY_WOW64_32KEY, InstallFolderSetting::valueName(true)}};
 }
 
 int selectArchitectures(const std::optional<std::wstring>& word, std::vector<ServerArchitecture>& selected) {
@@ -64,7 +64,7 @@ int selectArchitectures(const std::optional<std::wstring>& word, std::vector<Ser
 }
 
 std::wstring valueShown(const ServerArchitecture& architecture) {
-    return std::wstring(L"HKLM\\") + InstallFolderValue::key + L" \"" + architecture.valueName + L"\"";
+    return std::wstring(L"HKLM\\") + InstallFolderSetting::keyPath() + L" \"" + architecture.valueName + L"\"";
 }
 
 std::wstring label(const ServerArchitecture& architecture) {
@@ -73,7 +73,7 @@ std::wstring label(const ServerArchitecture& architecture) {
 
 DWORD readFolder(const ServerArchitecture& architecture, std::wstring& folder) {
     Vornix::CRegKey key;
-    const DWORD error = key.Open(HKEY_LOCAL_MACHINE, InstallFolderValue::key, KEY_QUERY_VALUE | architecture.viewFlag);
+    const DWORD error = key.Open(HKEY_LOCAL_MACHINE, InstallFolderSetting::keyPath(), KEY_QUERY_VALUE | architecture.viewFlag);
     return error != ERROR_SUCCESS ? error : key.ReadString(architecture.valueName, folder);
 }
 
@@ -107,8 +107,8 @@ int checkFolder(const std::wstring& folder) {
                            L" is not a fully qualified folder (C:\\... or \\\\server\\share\\...): the server does not "
                            L"search it");
     }
-    if (folder.size() > InstallFolderValue::maxLength) {
-        return reportUsage(L"the folder is longer than " + std::to_wstring(InstallFolderValue::maxLength) +
+    if (folder.size() > InstallFolderSetting::maxLength) {
+        return reportUsage(L"the folder is longer than " + std::to_wstring(InstallFolderSetting::maxLength) +
                            L" characters, which the server does not read");
     }
     return exitOk;
@@ -127,9 +127,9 @@ int set(const std::wstring& folder, const ServerArchitecture& architecture) {
         return status;
     }
     Vornix::CRegKey key;
-    if (const DWORD error = key.Create(HKEY_LOCAL_MACHINE, InstallFolderValue::key, nullptr, REG_OPTION_NON_VOLATILE,
+    if (const DWORD error = key.Create(HKEY_LOCAL_MACHINE, InstallFolderSetting::keyPath(), nullptr, REG_OPTION_NON_VOLATILE,
                                        KEY_READ | KEY_WRITE | architecture.viewFlag)) {
-        return reportError(std::wstring(L"cannot create HKLM\\") + InstallFolderValue::key, error);
+        return reportError(std::wstring(L"cannot create HKLM\\") + InstallFolderSetting::keyPath(), error);
     }
     if (const DWORD error = key.WriteString(architecture.valueName, folder.c_str())) {
         return reportError(L"cannot write " + valueShown(architecture), error);
@@ -146,7 +146,7 @@ int set(const std::wstring& folder, const ServerArchitecture& architecture) {
 int clear(const std::vector<ServerArchitecture>& selected) {
     for (const auto& architecture : selected) {
         Vornix::CRegKey key;
-        DWORD error = key.Open(HKEY_LOCAL_MACHINE, InstallFolderValue::key, KEY_READ | KEY_WRITE | architecture.viewFlag);
+        DWORD error = key.Open(HKEY_LOCAL_MACHINE, InstallFolderSetting::keyPath(), KEY_READ | KEY_WRITE | architecture.viewFlag);
         if (error == ERROR_SUCCESS) {
             error = key.DeleteValue(architecture.valueName);
         }

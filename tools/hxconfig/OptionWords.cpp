@@ -31,4 +31,23 @@ int splitOptions(const Arguments& arguments, std::initializer_list<const wchar_t
     return exitOk;
 }
 
+int takeOption(Arguments& arguments, const std::wstring& option, const std::wstring& wanted,
+               std::optional<std::wstring>& value) {
+    for (auto at = arguments.begin(); at != arguments.end();) {
+        if (*at != option) {
+            ++at;
+            continue;
+        }
+        if (value) {
+            return reportUsage(option + L" is given twice");
+        }
+        if (at + 1 == arguments.end()) {
+            return reportUsage(option + L" needs " + wanted);
+        }
+        value = *(at + 1);
+        at = arguments.erase(at, at + 2);
+    }
+    return exitOk;
+}
+
 } // namespace hxconfig

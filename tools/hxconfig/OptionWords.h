@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,10 @@ namespace hxconfig {
 int splitOptions(const Arguments& arguments, std::initializer_list<const wchar_t*> options,
                  std::vector<std::wstring>& words,
                  const std::function<int(const std::wstring& option, const std::wstring& value)>& take);
+
+// Takes "OPTION VALUE" out of arguments, wherever it stands (at most once). The exit status; a
+// usage mistake when the value is missing ("OPTION needs WANTED") or the option is given twice.
+int takeOption(Arguments& arguments, const std::wstring& option, const std::wstring& wanted,
+               std::optional<std::wstring>& value);
 
 } // namespace hxconfig

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Arguments.h"
+#include "OptionWords.h"
 #include "ToolError.h"
 #include "utils/OSInfoProxy.h"
 
@@ -32,7 +33,7 @@ bool machineHasTwoViews() {
 #ifdef _WIN64
     return true;
 #else
-    return Corvane::OSInfoProxy().isWow64Process();
+    return Vornix::internal::OSInfoProxy().isWow64Process();
 #endif
 }
 
@@ -55,21 +56,7 @@ int parseRegistryViews(const std::optional<std::wstring>& word, std::vector<Regi
 }
 
 int takeViewOption(std::vector<std::wstring>& arguments, std::optional<std::wstring>& word) {
-    for (auto at = arguments.begin(); at != arguments.end();) {
-        if (*at != viewOption) {
-            ++at;
-            continue;
-        }
-        if (word) {
-            return reportUsage(L"--view is given twice");
-        }
-        if (at + 1 == arguments.end()) {
-            return reportUsage(L"--view needs 64, 32 or both");
-        }
-        word = *(at + 1);
-        at = arguments.erase(at, at + 2);
-    }
-    return exitOk;
+    return takeOption(arguments, viewOption, L"64, 32 or both", word);
 }
 
 } // namespace hxconfig
