@@ -63,15 +63,17 @@ step "regsvr32 /s Pelmora.dll"
 step "the development bus library in its install folder, $install_dir"
 mkdir -p "$prefix/drive_c/Program Files/Halvex/Tamrok"
 cp "$build/tools/eventrelay/EventRelay.dll" "$prefix/drive_c/Program Files/Halvex/Tamrok/"
-"${wine_run[@]}" reg add 'HKLM\SOFTWARE\HALVEX\TAMROK' /v 'Install Dir' /t REG_SZ /d "$install_dir" /f >/dev/null
+echo "\$ hxconfig installdir set '$install_dir' --arch x64"
+"${wine_run[@]}" "$hxconfig" installdir set "$install_dir" --arch x64 | tr -d '\r'
 "${wine_run[@]}" reg query 'HKLM\SOFTWARE\HALVEX\TAMROK' /v 'Install Dir' | tr -d '\r' | grep .
 if [ -e "$(dirname "$hxreport")/EventRelay.dll" ]; then
     echo "note: an EventRelay.dll beside hxreport.exe is found first and used instead"
 fi
 
 step "the product's own diagnostics into log files (hxconfig log ...)"
-"${wine_run[@]}" "$hxconfig" log mechanism file
-echo "Logging Mechanism: $("${wine_run[@]}" "$hxconfig" log mechanism show | tr -d '\r')"
+echo "(written in both registry views: the 64-bit and the 32-bit servers each read their own)"
+"${wine_run[@]}" "$hxconfig" log mechanism file | tr -d '\r'
+echo "Logging Mechanism: $("${wine_run[@]}" "$hxconfig" log mechanism show 2>/dev/null | tr -d '\r')"
 # Severity 1 lets the Normal and Warning lines through, not only errors.
 "${wine_run[@]}" "$hxconfig" log set Severity 1 --exe hxreport
 echo "Severity for hxreport.exe: $("${wine_run[@]}" "$hxconfig" log get Severity --exe hxreport | tr -d '\r')"
@@ -97,8 +99,8 @@ echo "\$ C:\\windows\\syswow64\\regsvr32.exe /s Pelmora.dll   (the x86 build's)"
 echo "(the 32-bit server reads \"Install Dir32\" in the 32-bit registry view: its own bus library)"
 mkdir -p "$prefix/drive_c/Program Files (x86)/Halvex/Tamrok"
 cp "$build_x86/tools/eventrelay/EventRelay.dll" "$prefix/drive_c/Program Files (x86)/Halvex/Tamrok/"
-"${wine_run[@]}" reg add 'HKLM\SOFTWARE\HALVEX\TAMROK' /v 'Install Dir32' /t REG_SZ /d "$install_dir_x86" /f \
-    /reg:32 >/dev/null
+echo "\$ hxconfig installdir set '$install_dir_x86' --arch x86"
+"${wine_run[@]}" "$hxconfig" installdir set "$install_dir_x86" --arch x86 | tr -d '\r'
 "${wine_run[@]}" reg query 'HKLM\SOFTWARE\HALVEX\TAMROK' /v 'Install Dir32' /reg:32 | tr -d '\r' | grep .
 echo "\$ hxreport (32-bit) {\"UniqueId\":\"u4\",\"Type\":\"t32\"}"
 "${wine_run[@]}" "$hxreport_x86" '{"UniqueId":"u4","Type":"t32"}' || echo "(exit status $?)"
@@ -110,8 +112,10 @@ else
     echo "(no message)"
 fi
 
-step "what the product logged in hxreport.exe (hxconfig log show --exe hxreport)"
-echo "(C:\\ProgramData\\Halvex\\HXLOGS\\_no_group\\hxreport\\, UTF-16 files shown as UTF-8)"
+step "what the product logged in hxreport.exe, 64-bit and 32-bit (hxconfig log list, log show)"
+"${wine_run[@]}" "$hxconfig" log list | tr -d '\r'
+echo "(C:\\ProgramData\\Halvex\\HXLOGS\\_no_group\\hxreport\\, UTF-16 files shown as UTF-8; both clients"
+echo " are called hxreport.exe and share the files: the 32-bit one's lines come last)"
 "${wine_run[@]}" "$hxconfig" log show --exe hxreport | tr -d '\r' || echo "(no log lines)"
 
 step "why a report does or does not reach the bus (hxconfig doctor)"

@@ -2,7 +2,8 @@
 # Both builds of Pelmora.dll registered in one prefix at once, each by its own regsvr32: a 64-bit
 # client gets the x64 server and a 32-bit client the x86 one, each server finds its own bus
 # library through the install folder of its registry view ("Install Dir" in the 64-bit view,
-# "Install Dir32" in the 32-bit one), and unregistering one leaves the other working.
+# "Install Dir32" in the 32-bit one), and unregistering one leaves the other working. A logging
+# mechanism that hxconfig writes once reaches the 32-bit server too.
 # Usage: side_by_side_test.sh WINE_RUN PREFIX X64_BUILD X86_BUILD
 set -uo pipefail
 source "$(dirname "$0")/command_check.sh"
@@ -32,8 +33,14 @@ default_value() {
     reg query "$1" /ve "/reg:$2" | sed -n 's/^ *(Default) *REG_SZ *//p'
 }
 
+source "$(dirname "$0")/machine_keys.sh"
+keep_keys side_by_side 'HKLM\SOFTWARE\Halvex\Logging'
+logs=$prefix/drive_c/ProgramData/Halvex/HXLOGS/_no_group/sbsreport
+
 cleanup() {
     local bits
+    put_back_keys side_by_side
+    rm -rf "$logs"
     for bits in 64 32; do
         "${wine_run[@]}" "${regsvr32[$bits]}" /s /u "$(pelmora "$bits")" >/dev/null 2>&1
         reg delete "$install_key" /f "/reg:$bits" >/dev/null
@@ -121,5 +128,20 @@ expect_equal "32-bit client, x64 unregistered" "$(report 32 only32)" "$(publishe
 
 # Nothing published twice, nothing by a client that got no server.
 expect_equal "records in the bus's log" "$(wc -l <"$log")" 4
+
+# The 32-bit server reads the logging mechanism in its own view: written for the 64-bit one only,
+# it does not reach it; written once without a view, it does. The client is named for its logs.
+hxconfig=("${wine_run[@]}" "${builds[64]}/tools/hxconfig/hxconfig.exe")
+cp "$work/client32/hxreport.exe" "$work/client32/sbsreport.exe"
+log_lines() { cat "$logs"/*.log 2>/dev/null | iconv -f UTF-16 -t UTF-8 2>/dev/null | grep -c .; }
+"${hxconfig[@]}" log set Severity 1 --exe sbsreport >/dev/null
+"${hxconfig[@]}" log mechanism trace >/dev/null
+"${hxconfig[@]}" log mechanism file --view 64 >/dev/null
+"${wine_run[@]}" "$work/client32/sbsreport.exe" '{"UniqueId":"view64","Type":"sbs"}' >/dev/null 2>&1
+expect_equal "32-bit client, file logging in the 64-bit view only: no log lines" "$(log_lines)" 0
+expect_equal "hxconfig writes both views by default" "$("${hxconfig[@]}" log mechanism file | tr -d '\r')" \
+    'written in the 64-bit and 32-bit views'
+"${wine_run[@]}" "$work/client32/sbsreport.exe" '{"UniqueId":"both","Type":"sbs"}' >/dev/null 2>&1
+expect "32-bit client, file logging written once: its server logs" test "$(log_lines)" -gt 0
 
 finish
