@@ -21,7 +21,9 @@ cleanup() {
 trap cleanup EXIT
 source "$(dirname "$0")/command_check.sh"
 
-"${wine_run[@]}" reg delete "$key" /f >/dev/null 2>&1
+for view in 64 32; do
+    "${wine_run[@]}" reg delete "$key" /f /reg:$view >/dev/null 2>&1
+done
 check "none set reads as trace" 0 'trace' '' log mechanism show
 check "file" 0 "$written_in_both" '' log mechanism file
 check "shows file" 0 'file' '' log mechanism show
