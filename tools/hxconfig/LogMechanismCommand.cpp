@@ -24,15 +24,6 @@ std::wstring valuePath() {
     return std::wstring(L"HKLM\\") + LOGGING_SETTINGS_KEY + L"\\" + LOGGING_MECHANISM_VALUE;
 }
 
-// Through the logger builder's own reader, given the key of the view.
-DWORD readMechanism(REGSAM viewFlag) {
-    Vornix::CObfuscatedRegKey key;
-    if (key.Open(HKEY_LOCAL_MACHINE, LOGGING_SETTINGS_KEY, KEY_QUERY_VALUE | viewFlag) != ERROR_SUCCESS) {
-        return traceMechanism;
-    }
-    return ReadLoggingMechanism(&key);
-}
-
 int show(const std::vector<RegistryView>& views) {
     std::vector<ViewReading> readings;
     for (const auto& view : views) {
@@ -51,7 +42,7 @@ int setIn(DWORD mechanism, const RegistryView& view) {
     if (const DWORD error = key.WriteDword(LOGGING_MECHANISM_VALUE, mechanism)) {
         return reportError(L"cannot write " + valuePath() + where, error);
     }
-    if (readMechanism(view.flag) != mechanism) {
+    if (loggingMechanismValueIn(view.flag) != mechanism) {
         return reportFailure(valuePath() + where + L" does not read back as written");
     }
     return exitOk;
@@ -68,8 +59,16 @@ int set(DWORD mechanism, const std::vector<RegistryView>& views) {
 }
 } // namespace
 
+DWORD loggingMechanismValueIn(REGSAM viewFlag) {
+    Vornix::CObfuscatedRegKey key;
+    if (key.Open(HKEY_LOCAL_MACHINE, LOGGING_SETTINGS_KEY, KEY_QUERY_VALUE | viewFlag) != ERROR_SUCCESS) {
+        return traceMechanism;
+    }
+    return ReadLoggingMechanism(&key);
+}
+
 std::wstring loggingMechanismIn(REGSAM viewFlag) {
-    return readMechanism(viewFlag) == LOG_MECHANISM_FILE ? L"file" : L"trace";
+    return loggingMechanismValueIn(viewFlag) == LOG_MECHANISM_FILE ? L"file" : L"trace";
 }
 
 int runLogMechanismCommand(const std::wstring& givenWord, const std::optional<std::wstring>& viewWord) {

@@ -5,7 +5,7 @@
 #include "FileFacts.h"
 #include "Logging/LogFileLayout.h"
 #include "Logging/LogLevels.h"
-#include "Logging/LoggingMechanism.h"
+#include "LogMechanismCommand.h"
 #include "RecordingPathSearch.h"
 #include "ViewProcessInfo.h"
 #include "dll/BlockListKey.h"
@@ -14,7 +14,6 @@
 #include "dll/KnownLibraries.h"
 #include "dll/PathHelpers.h"
 #include "dll/VersionBlockList.h"
-#include "utils/CObfuscatedRegKey.h"
 #include "wrappers/ModuleTrust.h"
 #include "wrappers/RegistryAPI.h"
 
@@ -142,12 +141,7 @@ void ViewDoctor::examineTrust(const std::wstring& libraryPath) {
 }
 
 void ViewDoctor::examineLogging() {
-    Vornix::CObfuscatedRegKey key;
-    DWORD mechanism = ETWLogging::LOG_MECHANISM_CONFIGURED;
-    if (key.Open(HKEY_LOCAL_MACHINE, ETWLogging::LOGGING_SETTINGS_KEY, KEY_QUERY_VALUE | view_.flag) ==
-        ERROR_SUCCESS) {
-        mechanism = ETWLogging::ReadLoggingMechanism(&key);
-    }
+    const DWORD mechanism = loggingMechanismValueIn(view_.flag);
     if (mechanism != ETWLogging::LOG_MECHANISM_FILE) {
         say(L"diagnostics: trace provider (Logging Mechanism " + std::to_wstring(mechanism) + L")");
         return;
