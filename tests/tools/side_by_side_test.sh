@@ -34,7 +34,6 @@ default_value() {
 }
 
 source "$(dirname "$0")/machine_keys.sh"
-keep_keys side_by_side 'HKLM\SOFTWARE\Halvex\Logging'
 logs=$prefix/drive_c/ProgramData/Halvex/HXLOGS/_no_group/sbsreport
 
 cleanup() {
@@ -51,6 +50,8 @@ trap cleanup EXIT
 
 
 cleanup
+# After the cleanup above, which puts back what a killed run kept.
+keep_keys side_by_side 'HKLM\SOFTWARE\Halvex\Logging'
 mkdir -p "$work/client64" "$work/client32" "$work/bus64" "$work/bus32" "$work/empty"
 for bits in 64 32; do
     cp "${builds[$bits]}/tools/hxreport/hxreport.exe" "$work/client$bits/" || exit 1
