@@ -18,8 +18,8 @@ public:
     // The process-wide builder, made on first use.
     static CDefaultLogBuilder& Instance();
 
-    bool Build(const wchar_t* group, HMODULE module, const wchar_t* host, DWORD mechanism, CLoggingIf** logger,
-               Vornix::CRegKey* settingsKey) override;
+    bool Build(const wchar_t* group, HMODULE module, const wchar_t* host, DWORD mechanism,
+               CLoggingIf** logger, Vornix::CRegKey* settingsKey) override;
     bool BuildEx(const wchar_t* applicationName, const wchar_t* group, HMODULE module, const wchar_t* host,
                  DWORD mechanism, CLoggingIf** logger, Vornix::CRegKey* settingsKey) override;
 
@@ -28,8 +28,8 @@ public:
     static LoggerKind ChooseKind(DWORD mechanism, Vornix::CRegKey* settingsKey);
 
 private:
-    static DWORD Initialise(CLoggingIf& logger, const wchar_t* applicationName, const wchar_t* group, HMODULE module,
-                            const wchar_t* host);
+    static DWORD Initialise(CLoggingIf& logger, const wchar_t* applicationName, const wchar_t* group,
+                            HMODULE module, const wchar_t* host);
 
     std::shared_ptr<LoggerFactoryIf> factory_;
 };

@@ -16,7 +16,9 @@ std::wstring Format(const wchar_t* format, ...) {
     return text;
 }
 
-const wchar_t* OrEmpty(const wchar_t* text) { return text != nullptr ? text : L""; }
+const wchar_t* OrEmpty(const wchar_t* text) {
+    return text != nullptr ? text : L"";
+}
 } // namespace
 
 CDefaultLoggingHandler& CDefaultLoggingHandler::Instance() {
@@ -24,14 +26,21 @@ CDefaultLoggingHandler& CDefaultLoggingHandler::Instance() {
     return instance;
 }
 
-std::wstring CDefaultLoggingHandler::FormatLine(DWORD type, const wchar_t* file, const wchar_t* function, int line,
-                                                const wchar_t* message) {
+std::wstring CDefaultLoggingHandler::FormatLine(DWORD type, const wchar_t* file, const wchar_t* function,
+                                                int line, const wchar_t* message) {
     const wchar_t* format = nullptr;
     switch (type) {
-    case LOG_TYPE_NONE: return std::wstring();
-    case LOG_TYPE_INFORMATION: format = L"%ls(%d): [INFO]: [%ls]: %ls\n"; break;
-    case LOG_TYPE_ERROR: format = L"%ls(%d): [ERROR]: [%ls]: %ls\n"; break;
-    default: format = L"%ls(%d): [UNKNOWN]: [%ls]: %ls\n"; break;
+    case LOG_TYPE_NONE:
+        return std::wstring();
+    case LOG_TYPE_INFORMATION:
+        format = L"%ls(%d): [INFO]: [%ls]: %ls\n";
+        break;
+    case LOG_TYPE_ERROR:
+        format = L"%ls(%d): [ERROR]: [%ls]: %ls\n";
+        break;
+    default:
+        format = L"%ls(%d): [UNKNOWN]: [%ls]: %ls\n";
+        break;
     }
     return Format(format, OrEmpty(file), line, OrEmpty(function), OrEmpty(message));
 }

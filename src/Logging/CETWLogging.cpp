@@ -202,14 +202,16 @@ void CETWLogging::LogPrintfForm(DWORD level, const wchar_t* file, const wchar_t*
     Log(file, function, line, level, message);
 }
 
-void CETWLogging::LogNormal(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format, ...) {
+void CETWLogging::LogNormal(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
+                            ...) {
     va_list args;
     va_start(args, format);
     LogPrintfForm(LOG_LEVEL_NORMAL, file, function, line, format, args);
     va_end(args);
 }
 
-void CETWLogging::LogError(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format, ...) {
+void CETWLogging::LogError(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
+                           ...) {
     va_list args;
     va_start(args, format);
     LogPrintfForm(LOG_LEVEL_ERROR, file, function, line, format, args);
@@ -232,8 +234,8 @@ void CETWLogging::LogCritical(const wchar_t* file, const wchar_t* function, int 
     va_end(args);
 }
 
-void CETWLogging::LogInformation(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                                 ...) {
+void CETWLogging::LogInformation(const wchar_t* file, const wchar_t* function, int line,
+                                 const wchar_t* format, ...) {
     va_list args;
     va_start(args, format);
     LogPrintfForm(LOG_LEVEL_INFORMATION, file, function, line, format, args);
@@ -295,7 +297,8 @@ bool CETWLogging::IsOwnSession(TRACEHANDLE handle) {
     return handle == sessionHandle_;
 }
 
-ULONG WINAPI CETWLogging::ControlCallback(WMIDPREQUESTCODE code, void* context, ULONG* /*size*/, void* buffer) {
+ULONG WINAPI CETWLogging::ControlCallback(WMIDPREQUESTCODE code, void* context, ULONG* /*size*/,
+                                          void* buffer) {
     if (context == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }

@@ -6,16 +6,17 @@
 #include <string>
 
 #include <windows.h>
+
 #include <evntrace.h>
 
 #include "Logging/CLoggingIf_ex.h"
-#include "utils/CriticalSection.h"
 #include "Logging/ETWAppProperties.h"
 #include "Logging/LoggingConfigListenerIf.h"
 #include "Logging/TraceApi.h"
 #include "Logging/TracePayload.h"
 #include "Logging/TraceRecord.h"
 #include "Logging/TraceRecordView.h"
+#include "utils/CriticalSection.h"
 
 namespace ETWLogging {
 

@@ -32,7 +32,9 @@ unsigned int AddressBits(const ILoggingHandler* handler) {
 // Makes handler the registered one for the length of one report.
 class BorrowedSlot {
 public:
-    explicit BorrowedSlot(ILoggingHandler* handler) : saved_(registeredHandler) { registeredHandler = handler; }
+    explicit BorrowedSlot(ILoggingHandler* handler) : saved_(registeredHandler) {
+        registeredHandler = handler;
+    }
     ~BorrowedSlot() { registeredHandler = saved_; }
     BorrowedSlot(const BorrowedSlot&) = delete;
     BorrowedSlot& operator=(const BorrowedSlot&) = delete;
@@ -42,7 +44,9 @@ private:
 };
 } // namespace
 
-ILoggingHandler* CLogger::RegisteredHandler() { return registeredHandler; }
+ILoggingHandler* CLogger::RegisteredHandler() {
+    return registeredHandler;
+}
 
 DWORD CLogger::RegisterHandler(ILoggingHandler* handler) {
     if (handler == nullptr) {
@@ -63,8 +67,8 @@ DWORD CLogger::RegisterHandler(ILoggingHandler* handler) {
 
 DWORD CLogger::UnregisterHandler(ILoggingHandler* handler) {
     if (handler == nullptr) {
-        Report(LOG_TYPE_ERROR, sourceFile, unregisterFunction, __LINE__, L"%ls: Cannot Unregister (NULL) handler",
-               SystemMessage(ERROR_INVALID_PARAMETER).c_str());
+        Report(LOG_TYPE_ERROR, sourceFile, unregisterFunction, __LINE__,
+               L"%ls: Cannot Unregister (NULL) handler", SystemMessage(ERROR_INVALID_PARAMETER).c_str());
         return ERROR_INVALID_PARAMETER;
     }
     if (registeredHandler == nullptr) {
@@ -82,8 +86,10 @@ DWORD CLogger::UnregisterHandler(ILoggingHandler* handler) {
     const wchar_t* const mismatch =
         L"%ls: Failed to Unregister Logging handler (requested handler 0x%08X != registered handler 0x%08X)";
     ILoggingHandler* const registered = registeredHandler;
-    ReportTo(registered, unregisterFunction, mismatch, text.c_str(), AddressBits(handler), AddressBits(registered));
-    ReportTo(handler, unregisterFunction, mismatch, text.c_str(), AddressBits(handler), AddressBits(registered));
+    ReportTo(registered, unregisterFunction, mismatch, text.c_str(), AddressBits(handler),
+             AddressBits(registered));
+    ReportTo(handler, unregisterFunction, mismatch, text.c_str(), AddressBits(handler),
+             AddressBits(registered));
     return ERROR_INVALID_STATE;
 }
 
@@ -99,8 +105,8 @@ void CLogger::ReportTo(ILoggingHandler* handler, const wchar_t* function, const 
     }
 }
 
-void CLogger::Report(DWORD type, const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                     ...) {
+void CLogger::Report(DWORD type, const wchar_t* file, const wchar_t* function, int line,
+                     const wchar_t* format, ...) {
     if (registeredHandler == nullptr) {
         registeredHandler = &CDefaultLoggingHandler::Instance();
     }

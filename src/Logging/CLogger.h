@@ -12,8 +12,8 @@ class CLogger {
 public:
     static DWORD RegisterHandler(ILoggingHandler* handler);
     static DWORD UnregisterHandler(ILoggingHandler* handler);
-    static void Report(DWORD type, const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                       ...);
+    static void Report(DWORD type, const wchar_t* file, const wchar_t* function, int line,
+                       const wchar_t* format, ...);
 
     // The handler in the slot, or null.
     static ILoggingHandler* RegisteredHandler();

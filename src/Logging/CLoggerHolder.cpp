@@ -31,7 +31,9 @@ const HMODULE defaultModule = nullptr;
 const wchar_t* const defaultHost = L"_no_host";
 const DWORD defaultMechanism = LOG_MECHANISM_CONFIGURED;
 
-CLoggerHolder::~CLoggerHolder() { Release(); }
+CLoggerHolder::~CLoggerHolder() {
+    Release();
+}
 
 void CLoggerHolder::Populate(CLogBuilderIf_ex& builder, const wchar_t* applicationName, const wchar_t* group,
                              HMODULE module, const wchar_t* host, DWORD mechanism) {
@@ -62,8 +64,8 @@ void CLoggerHolder::Release() {
     logger = nullptr;
 }
 
-CLoggerHolder* GetLogger(const wchar_t* applicationName, const wchar_t* group, HMODULE module, const wchar_t* host,
-                         DWORD mechanism) {
+CLoggerHolder* GetLogger(const wchar_t* applicationName, const wchar_t* group, HMODULE module,
+                         const wchar_t* host, DWORD mechanism) {
     std::call_once(holderCreated, [&] {
         static HolderCleanup cleanup;
         // Never freed: statics destroyed after the clean-up may still log (into nothing).
@@ -75,6 +77,8 @@ CLoggerHolder* GetLogger(const wchar_t* applicationName, const wchar_t* group, H
     return processHolder.load();
 }
 
-CLoggerHolder* CurrentLoggerHolder() noexcept { return processHolder.load(); }
+CLoggerHolder* CurrentLoggerHolder() noexcept {
+    return processHolder.load();
+}
 
 } // namespace ETWLogging

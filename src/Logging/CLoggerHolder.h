@@ -21,8 +21,8 @@ public:
 
     // Builds the logger with the builder (BuildEx, then Build) and registers the bridge for
     // the utility library's messages. Without a logger nothing is registered.
-    void Populate(CLogBuilderIf_ex& builder, const wchar_t* applicationName, const wchar_t* group, HMODULE module,
-                  const wchar_t* host, DWORD mechanism);
+    void Populate(CLogBuilderIf_ex& builder, const wchar_t* applicationName, const wchar_t* group,
+                  HMODULE module, const wchar_t* host, DWORD mechanism);
 
     // Unregisters the bridge and destroys the logger; what process exit does.
     void Release();
@@ -30,8 +30,8 @@ public:
 
 // The process-wide holder, created by the first call from its arguments; later calls ignore
 // them. An exception while creating reaches the caller, and the next call tries again.
-CLoggerHolder* GetLogger(const wchar_t* applicationName, const wchar_t* group, HMODULE module, const wchar_t* host,
-                         DWORD mechanism);
+CLoggerHolder* GetLogger(const wchar_t* applicationName, const wchar_t* group, HMODULE module,
+                         const wchar_t* host, DWORD mechanism);
 
 // The holder if one was created, without creating it.
 CLoggerHolder* CurrentLoggerHolder() noexcept;

@@ -8,8 +8,12 @@ void CLoggingIf::GetComponentPath(std::wstring&) {}
 
 void CLoggingIf::GetGroup(std::wstring&) {}
 
-ULONG CLoggingIf::AddRef() { return 0; }
+ULONG CLoggingIf::AddRef() {
+    return 0;
+}
 
-ULONG CLoggingIf::Release() { return 0; }
+ULONG CLoggingIf::Release() {
+    return 0;
+}
 
 } // namespace ETWLogging

@@ -19,9 +19,10 @@ public:
     virtual DWORD Uninit() = 0;
     virtual void SetEnabled(bool enabled) = 0;
     virtual bool IsEnabled() = 0;
-    virtual void LogF(DWORD level, const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                      ...) = 0;
-    virtual DWORD Log(const wchar_t* file, const wchar_t* function, int line, DWORD level, const wchar_t* message) = 0;
+    virtual void LogF(DWORD level, const wchar_t* file, const wchar_t* function, int line,
+                      const wchar_t* format, ...) = 0;
+    virtual DWORD Log(const wchar_t* file, const wchar_t* function, int line, DWORD level,
+                      const wchar_t* message) = 0;
     virtual bool IsLevelEnabled(DWORD level) = 0;
     virtual void SetMaxEntries(DWORD count) = 0;
     virtual DWORD GetMaxEntries() = 0;
@@ -31,10 +32,14 @@ public:
     virtual DWORD GetSeverity() = 0;
     virtual ULONG AddRef();
     virtual ULONG Release();
-    virtual void LogNormal(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format, ...) = 0;
-    virtual void LogError(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format, ...) = 0;
-    virtual void LogWarning(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format, ...) = 0;
-    virtual void LogCritical(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format, ...) = 0;
+    virtual void LogNormal(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
+                           ...) = 0;
+    virtual void LogError(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
+                          ...) = 0;
+    virtual void LogWarning(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
+                            ...) = 0;
+    virtual void LogCritical(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
+                             ...) = 0;
     virtual void LogInformation(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
                                 ...) = 0;
 };

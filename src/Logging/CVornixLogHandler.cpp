@@ -23,9 +23,12 @@ CVornixLogHandler::~CVornixLogHandler() {
 DWORD CVornixLogHandler::LevelOf(DWORD type) {
     switch (type) {
     case Vornix::LOG_TYPE_NONE:
-    case Vornix::LOG_TYPE_INFORMATION: return LOG_LEVEL_NORMAL;
-    case Vornix::LOG_TYPE_ERROR: return LOG_LEVEL_ERROR;
-    default: return LOG_LEVEL_WARNING;
+    case Vornix::LOG_TYPE_INFORMATION:
+        return LOG_LEVEL_NORMAL;
+    case Vornix::LOG_TYPE_ERROR:
+        return LOG_LEVEL_ERROR;
+    default:
+        return LOG_LEVEL_WARNING;
     }
 }
 

@@ -42,8 +42,8 @@ bool ETWAppProperties::Initialize(const wchar_t* applicationName) {
             return Fail(L"the properties are initialised already");
         }
         failure_.clear();
-        applicationName_ = applicationName != nullptr && *applicationName != L'\0' ? applicationName
-                                                                                     : DEFAULT_APPLICATION;
+        applicationName_ =
+            applicationName != nullptr && *applicationName != L'\0' ? applicationName : DEFAULT_APPLICATION;
         if (dataFolder_.empty()) {
             if (const DWORD error = GetDataFolder(dataFolder_)) {
                 return Fail(L"no common application-data folder (error " + std::to_wstring(error) + L")");
@@ -53,8 +53,8 @@ bool ETWAppProperties::Initialize(const wchar_t* applicationName) {
         GetApplicationKeyPath(path);
         Vornix::CRegKey applicationKey;
         if (applicationKey.Open(registryRoot_, path.c_str(), KEY_READ) != ERROR_SUCCESS) {
-            return LoadDefaults(dataFolder_) ||
-                   Fail(L"no key " + path + L", and built-in values exist for " + DEFAULT_APPLICATION + L" only");
+            return LoadDefaults(dataFolder_) || Fail(L"no key " + path + L", and built-in values exist for " +
+                                                     DEFAULT_APPLICATION + L" only");
         }
         const Vornix::UniqueRegKey handle(applicationKey.Detach());
         return LoadFromRegistry(dataFolder_, handle.get());
@@ -86,7 +86,8 @@ bool ETWAppProperties::LoadAll(const std::wstring& dataFolder, HKEY applicationK
     Vornix::CObfuscatedRegKey session;
     Vornix::CObfuscatedRegKey provider;
     Vornix::CObfuscatedRegKey controller;
-    if (!OpenSubKey(applicationKey, SESSION_KEY, session) || !OpenSubKey(applicationKey, PROVIDER_KEY, provider) ||
+    if (!OpenSubKey(applicationKey, SESSION_KEY, session) ||
+        !OpenSubKey(applicationKey, PROVIDER_KEY, provider) ||
         !OpenSubKey(applicationKey, CONTROLLER_KEY, controller)) {
         return false;
     }
@@ -110,7 +111,8 @@ bool ETWAppProperties::LoadAll(const std::wstring& dataFolder, HKEY applicationK
 
 bool ETWAppProperties::OpenSubKey(HKEY applicationKey, const wchar_t* name, Vornix::CRegKey& key) {
     if (const DWORD error = key.Open(applicationKey, name, KEY_READ)) {
-        return Fail(L"cannot open the sub-key " + std::wstring(name) + L" (error " + std::to_wstring(error) + L")");
+        return Fail(L"cannot open the sub-key " + std::wstring(name) + L" (error " + std::to_wstring(error) +
+                    L")");
     }
     return true;
 }

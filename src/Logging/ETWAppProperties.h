@@ -17,9 +17,9 @@ class ETWAppProperties {
 public:
     static const GUID DEFAULT_SESSION_ID;
     static const GUID DEFAULT_PROVIDER_ID;
-    static const wchar_t* const DEFAULT_APPLICATION;   // "TRV"
-    static const wchar_t* const REGISTRY_BASE;         // "SOFTWARE\Halvex.logging"
-    static const wchar_t* const TRACE_FILE_NAME;       // "hxlogs.etl"
+    static const wchar_t* const DEFAULT_APPLICATION; // "TRV"
+    static const wchar_t* const REGISTRY_BASE;       // "SOFTWARE\Halvex.logging"
+    static const wchar_t* const TRACE_FILE_NAME;     // "hxlogs.etl"
 
     // registryRoot: the hive that holds the application keys and the provider key. The key stays
     // owned by the caller and must outlive every copy.

@@ -48,8 +48,8 @@ void LogMessageV(DWORD level, const wchar_t* file, const wchar_t* function, int 
     }
 }
 
-DWORD LogThroughHolder(CLoggerHolder* holder, DWORD level, const wchar_t* file, const wchar_t* function, int line,
-                       const wchar_t* format, ...) noexcept {
+DWORD LogThroughHolder(CLoggerHolder* holder, DWORD level, const wchar_t* file, const wchar_t* function,
+                       int line, const wchar_t* format, ...) noexcept {
     va_list args;
     va_start(args, format);
     const DWORD result = LogThroughHolderV(holder, level, file, function, line, format, args);
@@ -57,8 +57,8 @@ DWORD LogThroughHolder(CLoggerHolder* holder, DWORD level, const wchar_t* file, 
     return result;
 }
 
-DWORD LogThroughHolderV(CLoggerHolder* holder, DWORD level, const wchar_t* file, const wchar_t* function, int line,
-                        const wchar_t* format, va_list args) noexcept {
+DWORD LogThroughHolderV(CLoggerHolder* holder, DWORD level, const wchar_t* file, const wchar_t* function,
+                        int line, const wchar_t* format, va_list args) noexcept {
     if (holder == nullptr || holder->logger == nullptr) {
         return ERROR_FUNCTION_FAILED;
     }

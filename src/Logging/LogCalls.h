@@ -19,10 +19,10 @@ void LogMessageV(DWORD level, const wchar_t* file, const wchar_t* function, int 
 
 // Formats the whole message (one longer than 4160 characters is cut to its first 2080) and
 // hands it to LogEx or Log. 1627 without a logger; a non-zero Prepare result as it is.
-DWORD LogThroughHolder(CLoggerHolder* holder, DWORD level, const wchar_t* file, const wchar_t* function, int line,
-                       const wchar_t* format, ...) noexcept;
-DWORD LogThroughHolderV(CLoggerHolder* holder, DWORD level, const wchar_t* file, const wchar_t* function, int line,
-                        const wchar_t* format, va_list args) noexcept;
+DWORD LogThroughHolder(CLoggerHolder* holder, DWORD level, const wchar_t* file, const wchar_t* function,
+                       int line, const wchar_t* format, ...) noexcept;
+DWORD LogThroughHolderV(CLoggerHolder* holder, DWORD level, const wchar_t* file, const wchar_t* function,
+                        int line, const wchar_t* format, va_list args) noexcept;
 
 // An already formatted message, without a level test.
 DWORD LogDirect(CLoggerHolder* holder, const wchar_t* file, const wchar_t* function, int line, DWORD level,
@@ -31,4 +31,5 @@ DWORD LogDirect(CLoggerHolder* holder, const wchar_t* file, const wchar_t* funct
 } // namespace ETWLogging
 
 // The log statement of every call site: HXLOG(level, L"dll\\SharedLibrary", L"Corvane::...", L"format", ...)
-#define HXLOG(level, file, function, ...) ::ETWLogging::LogMessage((level), (file), (function), __LINE__, __VA_ARGS__)
+#define HXLOG(level, file, function, ...)                                                                    \
+    ::ETWLogging::LogMessage((level), (file), (function), __LINE__, __VA_ARGS__)

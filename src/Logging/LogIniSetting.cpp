@@ -35,7 +35,8 @@ bool LogIniSetting::ValidIn(const Vornix::CBaseIniReader& ini, int& value) const
     return ini.GetInt(LOG_INI_SECTION, name_, value) && IsValid(value);
 }
 
-int LogIniSetting::Effective(const Vornix::CBaseIniReader& perExecutable, const Vornix::CBaseIniReader& root) const {
+int LogIniSetting::Effective(const Vornix::CBaseIniReader& perExecutable,
+                             const Vornix::CBaseIniReader& root) const {
     int value = 0;
     if (ValidIn(perExecutable, value) || ValidIn(root, value)) {
         return value;

@@ -4,7 +4,8 @@ namespace ETWLogging {
 
 ULONG TraceApi::RegisterTraceGuids(WMIDPREQUEST callback, void* context, const GUID* controlId, ULONG count,
                                    TRACE_GUID_REGISTRATION* classes, TRACEHANDLE* registration) {
-    return ::RegisterTraceGuidsW(callback, context, controlId, count, classes, nullptr, nullptr, registration);
+    return ::RegisterTraceGuidsW(callback, context, controlId, count, classes, nullptr, nullptr,
+                                 registration);
 }
 
 ULONG TraceApi::UnregisterTraceGuids(TRACEHANDLE registration) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+
 #include <evntrace.h>
 
 namespace ETWLogging {

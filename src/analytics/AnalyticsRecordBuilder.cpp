@@ -11,7 +11,7 @@ namespace Corvane::Analytics {
 
 namespace {
 std::optional<std::wstring_view> findFirst(const AttributeMap& attributes, std::wstring_view preferred,
-                                          std::wstring_view fallback) {
+                                           std::wstring_view fallback) {
     const auto value = attributes.find(preferred);
     return value ? value : attributes.find(fallback);
 }
@@ -26,8 +26,8 @@ constexpr std::wstring_view itemEnd = L"\"}";
 constexpr std::wstring_view recordEnd = L"]}";
 
 std::size_t recordLength(const AttributeMap& attributes, std::wstring_view type, std::wstring_view id) {
-    std::size_t length = recordStart.size() + jsonEscapedLength(type) + afterType.size() + jsonEscapedLength(id) +
-                         afterId.size() + recordEnd.size();
+    std::size_t length = recordStart.size() + jsonEscapedLength(type) + afterType.size() +
+                         jsonEscapedLength(id) + afterId.size() + recordEnd.size();
     for (const auto& entry : attributes) {
         length += itemStart.size() + jsonEscapedLength(entry.key) + itemMiddle.size() +
                   jsonEscapedLength(entry.value) + itemEnd.size();

@@ -23,10 +23,14 @@ bool sameText(std::wstring_view a, std::wstring_view b) {
     return true;
 }
 
-std::size_t grownBucketCount(std::size_t count) { return count < 512 ? count * 8 : count * 2; }
+std::size_t grownBucketCount(std::size_t count) {
+    return count < 512 ? count * 8 : count * 2;
+}
 
 // With no more entries than buckets, the index stays at most half full.
-std::size_t indexSlotCount(std::size_t bucketCount) { return bucketCount * 2; }
+std::size_t indexSlotCount(std::size_t bucketCount) {
+    return bucketCount * 2;
+}
 } // namespace
 
 AttributeMap::AttributeMap() : buckets_(initialBucketCount), index_(indexSlotCount(initialBucketCount)) {}
@@ -49,7 +53,8 @@ std::uint64_t AttributeMap::hashKey(std::wstring_view key) {
 }
 
 KeyIndex::Probe AttributeMap::probe(std::wstring_view key) const {
-    return index_.probe(index_.hash(key), [&](std::uint32_t i) { return sameText(view(nodes_[i].key), key); });
+    return index_.probe(index_.hash(key),
+                        [&](std::uint32_t i) { return sameText(view(nodes_[i].key), key); });
 }
 
 std::optional<std::wstring_view> AttributeMap::find(std::wstring_view key) const {
@@ -77,7 +82,8 @@ bool AttributeMap::insertOrAssign(std::wstring_view key, std::wstring_view value
     // Everything that can throw happens before the sequence changes; characters stored
     // by a failed insertion are merely unused.
     const std::uint64_t hash = hashKey(key);
-    const bool grows = static_cast<double>(nodes_.size() + 1) / static_cast<double>(buckets_.size()) > maxLoadFactor;
+    const bool grows =
+        static_cast<double>(nodes_.size() + 1) / static_cast<double>(buckets_.size()) > maxLoadFactor;
     Growth growth = grows ? prepareGrowth(nodes_.size() + 1) : Growth();
     if (nodes_.size() == nodes_.capacity()) {
         nodes_.reserve(std::max<std::size_t>(16, nodes_.capacity() * 2));

@@ -113,7 +113,9 @@ private:
     };
 
     std::wstring_view view(Span span) const { return chars_.view(span.offset, span.length); }
-    Entry entryAt(std::uint32_t index) const { return Entry{view(nodes_[index].key), view(nodes_[index].value)}; }
+    Entry entryAt(std::uint32_t index) const {
+        return Entry{view(nodes_[index].key), view(nodes_[index].value)};
+    }
     Span store(std::wstring_view text);
     KeyIndex::Probe probe(std::wstring_view key) const;
     void link(std::uint32_t index);

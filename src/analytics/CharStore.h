@@ -54,8 +54,8 @@ public:
 private:
     void grow(std::uint32_t needed) {
         const std::uint64_t doubled = std::uint64_t{capacity_} * 2;
-        const auto capacity = static_cast<std::uint32_t>(std::min<std::uint64_t>(
-            UINT32_MAX, std::max<std::uint64_t>({doubled, needed, 256})));
+        const auto capacity = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(UINT32_MAX, std::max<std::uint64_t>({doubled, needed, 256})));
         std::unique_ptr<wchar_t[]> chars(new wchar_t[capacity]);
         if (size_ != 0) {
             std::memcpy(chars.get(), chars_.get(), size_ * sizeof(wchar_t));

@@ -16,7 +16,8 @@ std::wstring_view untilNul(const wchar_t* text, rapidjson::SizeType length) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + end));
         const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, zero));
         if (mask != 0) {
-            return std::wstring_view(text, end + static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask))) / 2);
+            return std::wstring_view(
+                text, end + static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask))) / 2);
         }
     }
     while (end < length && text[end] != L'\0') {

@@ -39,6 +39,8 @@ EventReadResult readEventData(const wchar_t* text, AttributeMap& map) {
     return result;
 }
 
-bool parseEventData(const std::wstring& text, AttributeMap& map) { return readEventData(text, map).ok(); }
+bool parseEventData(const std::wstring& text, AttributeMap& map) {
+    return readEventData(text, map).ok();
+}
 
 } // namespace Corvane::Analytics

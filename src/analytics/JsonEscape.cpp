@@ -7,7 +7,9 @@
 namespace Corvane::Analytics {
 
 namespace {
-bool needsEscape(wchar_t c) { return c < 0x20 || c == L'"' || c == L'\\'; }
+bool needsEscape(wchar_t c) {
+    return c < 0x20 || c == L'"' || c == L'\\';
+}
 
 int specialMask(const wchar_t* eight) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(eight));
@@ -17,7 +19,9 @@ int specialMask(const wchar_t* eight) {
     return _mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(quote, backslash)));
 }
 
-std::size_t firstUnit(int mask) { return static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2; }
+std::size_t firstUnit(int mask) {
+    return static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
+}
 
 // Index of the first character that needs escaping, or the length when none does.
 // Records are mostly plain text, so this looks at eight characters at a time; the last
@@ -52,22 +56,39 @@ std::size_t escapeLength(wchar_t c) {
     case L'\f':
     case L'\n':
     case L'\r':
-    case L'\t': return 2;
-    default: return 6;
+    case L'\t':
+        return 2;
+    default:
+        return 6;
     }
 }
 
 wchar_t* writeEscape(wchar_t* out, wchar_t c) {
     wchar_t shortForm = 0;
     switch (c) {
-    case L'"': shortForm = L'"'; break;
-    case L'\\': shortForm = L'\\'; break;
-    case L'\b': shortForm = L'b'; break;
-    case L'\f': shortForm = L'f'; break;
-    case L'\n': shortForm = L'n'; break;
-    case L'\r': shortForm = L'r'; break;
-    case L'\t': shortForm = L't'; break;
-    default: break;
+    case L'"':
+        shortForm = L'"';
+        break;
+    case L'\\':
+        shortForm = L'\\';
+        break;
+    case L'\b':
+        shortForm = L'b';
+        break;
+    case L'\f':
+        shortForm = L'f';
+        break;
+    case L'\n':
+        shortForm = L'n';
+        break;
+    case L'\r':
+        shortForm = L'r';
+        break;
+    case L'\t':
+        shortForm = L't';
+        break;
+    default:
+        break;
     }
     *out++ = L'\\';
     if (shortForm != 0) {

@@ -20,19 +20,24 @@ using BusMessageCallback = MODULE_STATUS (*)(void* context, const MessageHeader*
 
 // The answer to a request. Status 0: the strings and header are the answer;
 // MODULE_STATUS_TIMEOUT: no answer in time; anything else: failure.
-using BusReplyCallback = MODULE_STATUS (*)(void* context, std::uint64_t requestIndex, const MessageHeader* header,
-                                           const wchar_t* name, const wchar_t* alias, const wchar_t* payload,
+using BusReplyCallback = MODULE_STATUS (*)(void* context, std::uint64_t requestIndex,
+                                           const MessageHeader* header, const wchar_t* name,
+                                           const wchar_t* alias, const wchar_t* payload,
                                            MODULE_STATUS status);
+
+using BusPublishFunction = MODULE_STATUS (*)(BusHandle handle, MessageHeader* header, const wchar_t* name,
+                                             const wchar_t* alias, const wchar_t* payload);
+using BusRequestFunction = MODULE_STATUS (*)(BusHandle handle, std::uint64_t requestIndex, void* context,
+                                             BusReplyCallback callback, MessageHeader* header,
+                                             const wchar_t* name, const wchar_t* alias,
+                                             const wchar_t* payload, std::uint64_t timeLimit);
 
 // The table that CreateObject(BUS_FUNCTIONS_VERSION) returns; the order of the entries is binding.
 struct BusFunctions {
     MODULE_STATUS (*acquireHandle)(BusHandle* handle);
     MODULE_STATUS (*releaseHandle)(BusHandle handle);
-    MODULE_STATUS (*publish)(BusHandle handle, MessageHeader* header, const wchar_t* name, const wchar_t* alias,
-                             const wchar_t* payload);
-    MODULE_STATUS (*request)(BusHandle handle, std::uint64_t requestIndex, void* context, BusReplyCallback callback,
-                             MessageHeader* header, const wchar_t* name, const wchar_t* alias, const wchar_t* payload,
-                             std::uint64_t timeLimit);
+    BusPublishFunction publish;
+    BusRequestFunction request;
     BusSubscriptionId (*subscribe)(BusHandle handle, void* context, BusMessageCallback callback,
                                    const wchar_t* messageName);
     BusSubscriptionId (*subscribeFilter)(BusHandle handle, void* context, BusMessageCallback callback,
@@ -45,9 +50,10 @@ static_assert(sizeof(BusFunctions) == 8 * sizeof(void*), "eight entries, no padd
 
 // A table is usable only with all eight entries: a call through a null one would end the host.
 inline bool hasEveryEntry(const BusFunctions& functions) {
-    return functions.acquireHandle != nullptr && functions.releaseHandle != nullptr && functions.publish != nullptr &&
-           functions.request != nullptr && functions.subscribe != nullptr && functions.subscribeFilter != nullptr &&
-           functions.unsubscribe != nullptr && functions.cancelReplies != nullptr;
+    return functions.acquireHandle != nullptr && functions.releaseHandle != nullptr &&
+           functions.publish != nullptr && functions.request != nullptr && functions.subscribe != nullptr &&
+           functions.subscribeFilter != nullptr && functions.unsubscribe != nullptr &&
+           functions.cancelReplies != nullptr;
 }
 
 constexpr std::uint32_t BUS_FUNCTIONS_VERSION = 1006000;

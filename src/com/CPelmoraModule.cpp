@@ -9,13 +9,13 @@
 #include "AnalyticsAPI.h"
 #include "com/CPelmoraImpl.h"
 #include "com/CachedClassFactory.h"
-#include "utils/ComPtr.h"
 #include "com/ModuleFileName.h"
 #include "com/ProxyStubEntries.h"
 #include "com/Registrar.h"
 #include "com/ThreadLocaleSwitch.h"
 #include "com/TypeLibRegistration.h"
 #include "com/resource.h"
+#include "utils/ComPtr.h"
 
 namespace Corvane::Com {
 

@@ -12,7 +12,8 @@ HRESULT RecordPublisher::publish(const std::wstring& record) {
     if (!bus) {
         return S_OK;
     }
-    std::shared_ptr<Message> message = Message::create(L"Analytics.v1.AddRecord", L"Strivan.LegacyCOM", record);
+    std::shared_ptr<Message> message =
+        Message::create(L"Analytics.v1.AddRecord", L"Strivan.LegacyCOM", record);
     // An empty message is refused (and logged) by publish; its status changes nothing here.
     bus->publish(message);
     const bool built = message != nullptr;

@@ -23,7 +23,8 @@ const Parts& hostParts() {
         const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
         // A cut path would name another file: then every part stays empty.
         if (length == 0 || length >= MAX_PATH ||
-            _wsplitpath_s(path, parts.drive, 4, parts.directory, 257, parts.fileName, 257, parts.extension, 257) != 0) {
+            _wsplitpath_s(path, parts.drive, 4, parts.directory, 257, parts.fileName, 257, parts.extension,
+                          257) != 0) {
             parts = Parts();
         }
     });

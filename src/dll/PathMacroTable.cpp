@@ -1,6 +1,7 @@
 #include "dll/PathMacroTable.h"
 
 #include <windows.h>
+
 #include <knownfolders.h>
 #include <objbase.h>
 
@@ -31,10 +32,14 @@ std::wstring installFolder(const Services& services) {
 
 std::wstring platform(const Services& services) {
     switch (services.osInfo->getPlatformClass()) {
-    case 0: return L"win32";
-    case 1: return L"x64";
-    case 2: return L"PlatformUnknown";
-    default: return std::wstring();
+    case 0:
+        return L"win32";
+    case 1:
+        return L"x64";
+    case 2:
+        return L"PlatformUnknown";
+    default:
+        return std::wstring();
     }
 }
 
@@ -74,7 +79,9 @@ const std::unordered_map<std::wstring, PathMacroTable::Provider> providers = {
 };
 } // namespace
 
-const std::wregex& PathMacroTable::syntax() { return macroSyntax; }
+const std::wregex& PathMacroTable::syntax() {
+    return macroSyntax;
+}
 
 const PathMacroTable::Provider* PathMacroTable::find(const std::wstring& macro) {
     const auto found = providers.find(macro);

@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include "dllruntime/RuntimeTlsIndexes.h"
-#include "dllruntime/ThreadsRuntimeObjects.h"
 #include "dllruntime/ThreadsRuntimeHeap.h"
+#include "dllruntime/ThreadsRuntimeObjects.h"
 
 // The C++ runtime's pool for exceptions thrown when memory runs out, allocated at load (about
 // 73 KB on x64, 18 KB on x86) and freed by nothing else.

@@ -14,7 +14,9 @@ const MessageHeader defaultMessageHeader = {
     {11, 8, 0},               // extension: type, size, session
 };
 
-void MessageHeader::clearReplyData() { std::memset(replyData, 0, sizeof replyData); }
+void MessageHeader::clearReplyData() {
+    std::memset(replyData, 0, sizeof replyData);
+}
 
 MessageSessionExtension* MessageHeader::getSessionExtension() {
     return version == MESSAGE_HEADER_VERSION_2 ? &extension : nullptr;
@@ -31,7 +33,8 @@ void MessageHeader::copyFrom(const MessageHeader* source) {
     }
     // Read the version through bytes: a version-1 block is only 100 bytes long.
     std::uint16_t sourceVersion = 0;
-    std::memcpy(&sourceVersion, reinterpret_cast<const std::uint8_t*>(source) + offsetof(MessageHeader, version),
+    std::memcpy(&sourceVersion,
+                reinterpret_cast<const std::uint8_t*>(source) + offsetof(MessageHeader, version),
                 sizeof sourceVersion);
     if (sourceVersion == MESSAGE_HEADER_VERSION_2) {
         std::memcpy(this, source, MESSAGE_HEADER_V2_SIZE);

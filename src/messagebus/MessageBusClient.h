@@ -14,8 +14,8 @@
 #include "messagebus/MessageBus.h"
 #include "messagebus/MessageBusShim.h"
 #include "messagebus/MessageBusTypes.h"
-#include "status/ModuleStatus.h"
 #include "messagebus/PendingReply.h"
+#include "status/ModuleStatus.h"
 #include "wrappers/ProcessAPI.h"
 
 namespace Corvane {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "businterface/BusLibraryInterface.h"
 #include "dll/SharedLibrary.h"
 #include "dll/SharedLibraryInfo.h"
-#include "businterface/BusLibraryInterface.h"
 #include "messagebus/MessageBusShim.h"
 
 namespace Corvane {

@@ -18,6 +18,7 @@ using MessageHandler = std::function<MODULE_STATUS(std::shared_ptr<Message>)>;
 using ReplyHandler = std::function<void(std::shared_ptr<Reply>)>;
 
 // The client's entry for answers: request index, answer (may be empty), the bus status.
-using ReplyFunction = std::function<MODULE_STATUS(std::uint64_t, const std::shared_ptr<Message>&, MODULE_STATUS)>;
+using ReplyFunction =
+    std::function<MODULE_STATUS(std::uint64_t, const std::shared_ptr<Message>&, MODULE_STATUS)>;
 
 } // namespace Corvane

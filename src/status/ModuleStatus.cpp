@@ -10,7 +10,8 @@ struct StatusName {
     const wchar_t* name;
 };
 
-#define HX_STATUS_NAME(constant) {constant, L## #constant}
+#define HX_STATUS_NAME(constant)                                                                             \
+    { constant, L## #constant }
 constexpr StatusName statusNames[] = {
     HX_STATUS_NAME(MODULE_STATUS_SUCCESS),
     HX_STATUS_NAME(MODULE_STATUS_NOT_SUPPORTED),

@@ -143,7 +143,8 @@ bool CBaseIniReader::AnsiToWide(const char* text, std::size_t size, std::wstring
     }
     return WithoutThrowing([&] {
         std::wstring result(static_cast<std::size_t>(length), L'\0');
-        if (MultiByteToWideChar(CP_THREAD_ACP, 0, text, static_cast<int>(size), result.data(), length) != length) {
+        if (MultiByteToWideChar(CP_THREAD_ACP, 0, text, static_cast<int>(size), result.data(), length) !=
+            length) {
             return false;
         }
         wide = std::move(result);

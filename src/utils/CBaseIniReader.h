@@ -14,7 +14,7 @@ namespace Vornix {
 // the section "". A path names an entry as section, ".", name: the section ends at the
 // first dot. Nothing throws; running out of memory makes an operation fail.
 class CBaseIniReader {
-  public:
+public:
     CBaseIniReader() = default;
     virtual ~CBaseIniReader() = default;
 
@@ -38,7 +38,7 @@ class CBaseIniReader {
     std::uint32_t SectionCount() const { return sectionCount_; }
     std::uint32_t EntryCount() const { return entryCount_; }
 
-  protected:
+protected:
     virtual void ParseLine(const std::string& line);
 
     const std::wstring& Path() const { return path_; }
@@ -54,7 +54,7 @@ class CBaseIniReader {
         }
     }
 
-  private:
+private:
     bool LoadFile(const std::wstring& path);
     void ReadLines(std::FILE* file);
     void EnterSection(const std::wstring& section);

@@ -116,7 +116,8 @@ bool wideToAnsi(const std::wstring& text, std::string& ansi) {
         return false;
     }
     std::string result(static_cast<std::size_t>(bytes), '\0');
-    if (WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), size, result.data(), bytes, nullptr, nullptr) != bytes) {
+    if (WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), size, result.data(), bytes, nullptr, nullptr) !=
+        bytes) {
         return false;
     }
     ansi = std::move(result);

@@ -15,7 +15,7 @@ namespace Vornix {
 // it was descrambled intact or written by this object, so plain or edited values count as
 // absent.
 class CObfuscatedIniReader : public CBaseIniReader {
-  public:
+public:
     static constexpr std::uint32_t MODE_SCRAMBLED_ONLY = 1;
     static constexpr std::uint32_t VALUE_TYPE_TEXT = 1;
     static constexpr std::uint32_t VALUE_TYPE_INTEGER = 4;
@@ -34,7 +34,7 @@ class CObfuscatedIniReader : public CBaseIniReader {
     bool Store(const std::wstring& section, const std::wstring& name, const std::wstring& value,
                bool overwrite) override;
 
-  private:
+private:
     struct Entry {
         std::wstring value;
         bool decoded = false;

@@ -22,7 +22,8 @@ DWORD narrowName(const wchar_t* name, std::string& narrow, const char*& result) 
     std::wstring wide;
     if (IS_INTRESOURCE(name)) {
         HMODULE self = nullptr;
-        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                            reinterpret_cast<LPCWSTR>(&narrowName), &self);
         wchar_t text[256];
         const int length = LoadStringW(self, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)), text, 256);
@@ -76,9 +77,13 @@ DWORD listPayload(const void* data, DWORD size, std::string& payload) {
 
 DWORD payloadOf(DWORD type, const void* data, DWORD size, std::string& payload) {
     switch (type) {
-    case REG_SZ: return textPayload(data, size, payload);
-    case REG_MULTI_SZ: return listPayload(data, size, payload);
-    default: payload.assign(static_cast<const char*>(data), size); return ERROR_SUCCESS;
+    case REG_SZ:
+        return textPayload(data, size, payload);
+    case REG_MULTI_SZ:
+        return listPayload(data, size, payload);
+    default:
+        payload.assign(static_cast<const char*>(data), size);
+        return ERROR_SUCCESS;
     }
 }
 
@@ -166,7 +171,8 @@ DWORD CObfuscatedRegKeyImpl::ReadValue(const wchar_t* name, DWORD* type, void* b
         }
         DWORD recorded = 0;
         std::string payload;
-        if (const DWORD error = ScrambledRegistryBlob::Open(blob, recorded, size != nullptr ? &payload : nullptr)) {
+        if (const DWORD error =
+                ScrambledRegistryBlob::Open(blob, recorded, size != nullptr ? &payload : nullptr)) {
             return error;
         }
         if (type != nullptr) {

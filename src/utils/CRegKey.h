@@ -14,7 +14,7 @@ namespace Vornix {
 // Windows error numbers; only construction can throw (std::bad_alloc for the default
 // implementation). Destruction closes the key.
 class CRegKey {
-  public:
+public:
     CRegKey();
     // An empty pointer gives the plain implementation.
     explicit CRegKey(std::shared_ptr<internal::CRegKeyImpl> impl);
@@ -56,7 +56,7 @@ class CRegKey {
     HKEY Detach();
     void Attach(HKEY key);
 
-  private:
+private:
     std::shared_ptr<internal::CRegKeyImpl> impl_;
 };
 

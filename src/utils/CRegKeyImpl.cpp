@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <objbase.h>
+
 #include <shlwapi.h>
 
 #include "utils/EveryoneAccessGrant.h"

@@ -14,7 +14,7 @@ namespace Vornix::internal {
 // overriding just those two. Results are Windows error numbers (0 = success); nothing
 // throws. Value names may be null (the key's default value).
 class CRegKeyImpl {
-  public:
+public:
     CRegKeyImpl() = default;
     CRegKeyImpl(const CRegKeyImpl&) = delete;
     CRegKeyImpl& operator=(const CRegKeyImpl&) = delete;
@@ -77,10 +77,10 @@ class CRegKeyImpl {
     virtual void SetDeleteOnClose(bool deleteOnClose);
     virtual bool GetDeleteOnClose();
 
-  protected:
+protected:
     HKEY Key() const { return key_.get(); }
 
-  private:
+private:
     DWORD Adopt(UniqueRegKey key, REGSAM access);
     DWORD ReadOfType(const wchar_t* name, std::initializer_list<DWORD> accepted, void* buffer, DWORD& size);
 

@@ -33,8 +33,8 @@ DWORD ScrambledRegistryBlob::Seal(DWORD type, const std::string& payload, std::v
         Fields::put32(sealed.data() + lengthOffset, static_cast<std::uint32_t>(payload.size()));
         Fields::put32(sealed.data() + typeOffset, type);
         const auto* plain = reinterpret_cast<const std::uint8_t*>(payload.data());
-        if (Scrambler::scramble(Scrambler::REGISTRY_KEY, 1, plain, payload.size(), sealed.data() + HEADER_SIZE) !=
-            ERROR_SUCCESS) {
+        if (Scrambler::scramble(Scrambler::REGISTRY_KEY, 1, plain, payload.size(),
+                                sealed.data() + HEADER_SIZE) != ERROR_SUCCESS) {
             return ERROR_ENCRYPTION_FAILED;
         }
         Md5Digest digest;

@@ -16,7 +16,7 @@ namespace Vornix {
 // feedback byte, so that equal plaintext bytes do not give equal output bytes. The keying is
 // fixed, so scrambling the same data twice gives the same bytes. One object per call.
 class Scrambler {
-  public:
+public:
     // RC4 keys: the text bytes without terminator.
     static constexpr std::string_view REGISTRY_KEY{"{6B2A9F41-7C3E-4d58-A0F6-2E9B1C7D3A85}"};
     static constexpr std::string_view INI_KEY{"{2F9E6C31-B7A4-4c82-95D0-8A3E7B1F6C24}"};
@@ -30,7 +30,7 @@ class Scrambler {
     static DWORD descramble(std::string_view key, std::uint32_t passes, const std::uint8_t* input,
                             std::size_t size, std::uint8_t* output);
 
-  private:
+private:
     // Passes up to this many use the fixed work arrays; more are allocated.
     static constexpr std::uint32_t FIXED_PASSES = 5;
 

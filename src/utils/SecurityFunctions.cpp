@@ -70,27 +70,30 @@ bool SecurityFunctions::resolveAll() {
 }
 
 BOOL SecurityFunctions::InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR descriptor, DWORD revision) {
-    return callable(initializeSecurityDescriptor_) ? initializeSecurityDescriptor_(descriptor, revision) : FALSE;
+    return callable(initializeSecurityDescriptor_) ? initializeSecurityDescriptor_(descriptor, revision)
+                                                   : FALSE;
 }
 
 BOOL SecurityFunctions::SetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR descriptor, BOOL present, PACL acl,
                                                   BOOL defaulted) {
-    return callable(setSecurityDescriptorDacl_) ? setSecurityDescriptorDacl_(descriptor, present, acl, defaulted)
-                                                : FALSE;
+    return callable(setSecurityDescriptorDacl_)
+               ? setSecurityDescriptorDacl_(descriptor, present, acl, defaulted)
+               : FALSE;
 }
 
 BOOL SecurityFunctions::GetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR descriptor, LPBOOL present, PACL* acl,
                                                   LPBOOL defaulted) {
-    return callable(getSecurityDescriptorDacl_) ? getSecurityDescriptorDacl_(descriptor, present, acl, defaulted)
-                                                : FALSE;
+    return callable(getSecurityDescriptorDacl_)
+               ? getSecurityDescriptorDacl_(descriptor, present, acl, defaulted)
+               : FALSE;
 }
 
 BOOL SecurityFunctions::AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY authority, BYTE count, DWORD sub0,
                                                  DWORD sub1, DWORD sub2, DWORD sub3, DWORD sub4, DWORD sub5,
                                                  DWORD sub6, DWORD sub7, PSID* sid) {
-    return callable(allocateAndInitializeSid_)
-               ? allocateAndInitializeSid_(authority, count, sub0, sub1, sub2, sub3, sub4, sub5, sub6, sub7, sid)
-               : FALSE;
+    return callable(allocateAndInitializeSid_) ? allocateAndInitializeSid_(authority, count, sub0, sub1, sub2,
+                                                                           sub3, sub4, sub5, sub6, sub7, sid)
+                                               : FALSE;
 }
 
 LONG SecurityFunctions::RegGetKeySecurity(HKEY key, SECURITY_INFORMATION information,
@@ -101,11 +104,14 @@ LONG SecurityFunctions::RegGetKeySecurity(HKEY key, SECURITY_INFORMATION informa
 
 LONG SecurityFunctions::RegSetKeySecurity(HKEY key, SECURITY_INFORMATION information,
                                           PSECURITY_DESCRIPTOR descriptor) {
-    return callable(regSetKeySecurity_) ? regSetKeySecurity_(key, information, descriptor) : ERROR_INVALID_FUNCTION;
+    return callable(regSetKeySecurity_) ? regSetKeySecurity_(key, information, descriptor)
+                                        : ERROR_INVALID_FUNCTION;
 }
 
-DWORD SecurityFunctions::SetEntriesInAclW(ULONG count, PEXPLICIT_ACCESS_W entries, PACL oldAcl, PACL* newAcl) {
-    return callable(setEntriesInAcl_) ? setEntriesInAcl_(count, entries, oldAcl, newAcl) : ERROR_INVALID_FUNCTION;
+DWORD SecurityFunctions::SetEntriesInAclW(ULONG count, PEXPLICIT_ACCESS_W entries, PACL oldAcl,
+                                          PACL* newAcl) {
+    return callable(setEntriesInAcl_) ? setEntriesInAcl_(count, entries, oldAcl, newAcl)
+                                      : ERROR_INVALID_FUNCTION;
 }
 
 PVOID SecurityFunctions::FreeSid(PSID sid) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <windows.h>
+
 #include <aclapi.h>
 #include <winsvc.h>
 
@@ -37,7 +38,8 @@ public:
     // Not called: FALSE.
     BOOL InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR descriptor, DWORD revision);
     BOOL SetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR descriptor, BOOL present, PACL acl, BOOL defaulted);
-    BOOL GetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR descriptor, LPBOOL present, PACL* acl, LPBOOL defaulted);
+    BOOL GetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR descriptor, LPBOOL present, PACL* acl,
+                                   LPBOOL defaulted);
     BOOL AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY authority, BYTE count, DWORD sub0, DWORD sub1,
                                   DWORD sub2, DWORD sub3, DWORD sub4, DWORD sub5, DWORD sub6, DWORD sub7,
                                   PSID* sid);
@@ -50,7 +52,9 @@ public:
     PVOID FreeSid(PSID sid);
 
 private:
-    template <typename Function> bool callable(Function* function) const { return isNT_ && function != nullptr; }
+    template <typename Function> bool callable(Function* function) const {
+        return isNT_ && function != nullptr;
+    }
     bool resolveAll();
 
     UniqueModule advapi_;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <windows.h>
+
 #include <objbase.h>
 
 namespace Vornix {
@@ -30,9 +31,7 @@ public:
     bool valid() const { return handle_ != Traits::empty(); }
     explicit operator bool() const { return valid(); }
 
-    Handle release() {
-        return std::exchange(handle_, Traits::empty());
-    }
+    Handle release() { return std::exchange(handle_, Traits::empty()); }
 
     void reset(Handle handle = Traits::empty()) {
         const Handle old = std::exchange(handle_, handle);

@@ -17,8 +17,8 @@ HMODULE failWith(DWORD error) {
 // Open for reading only, and shared for reading only: nobody can write, replace or delete it
 // while it is held.
 HANDLE pinFile(const std::wstring& path) {
-    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // The check and the load must name the same file, so a relative path is made full first:

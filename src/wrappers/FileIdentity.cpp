@@ -18,7 +18,8 @@ bool FileIdentity::Read(HANDLE file, FileIdentity& identity) {
     identity.volumeSerial = information.dwVolumeSerialNumber;
     identity.fileIndex = join(information.nFileIndexHigh, information.nFileIndexLow);
     identity.size = join(information.nFileSizeHigh, information.nFileSizeLow);
-    identity.lastWrite = join(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
+    identity.lastWrite =
+        join(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
     identity.lastChange = times.ChangeTime.QuadPart;
     return true;
 }

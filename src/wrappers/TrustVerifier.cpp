@@ -114,7 +114,6 @@ Signature inspectSignature(const WinTrustFunctions& api, const std::wstring& pat
     return signature;
 }
 
-
 } // namespace
 
 Signature TrustVerifier::inspect(const std::wstring& path) {

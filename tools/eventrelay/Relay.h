@@ -11,9 +11,9 @@
 #include "RelayItem.h"
 #include "ReplyTable.h"
 #include "SlimCondition.h"
-#include "utils/SlimLock.h"
 #include "SubscriptionTable.h"
 #include "businterface/BusLibraryInterface.h"
+#include "utils/SlimLock.h"
 
 namespace EventRelay {
 

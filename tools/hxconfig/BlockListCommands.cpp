@@ -91,7 +91,8 @@ int change(const std::wstring& verb, const std::wstring& library, const std::wst
                              L" is never checked against the block list; an entry would have no effect");
     }
     for (const auto& view : views) {
-        if (const int status = verb == L"block" ? blockIn(library, version, view) : unblockIn(library, version, view)) {
+        if (const int status =
+                verb == L"block" ? blockIn(library, version, view) : unblockIn(library, version, view)) {
             return status;
         }
     }
@@ -117,14 +118,16 @@ ViewReading blockedIn(const std::wstring& library, const RegistryView& view) {
     const std::wstring path = BlockListKey::pathOf(library);
     Vornix::UniqueRegKey raw;
     Vornix::CObfuscatedRegKey key;
-    reading.error = static_cast<DWORD>(RegOpenKeyExW(BlockListKey::root(), path.c_str(), 0, KEY_READ | view.flag, raw.put()));
+    reading.error = static_cast<DWORD>(
+        RegOpenKeyExW(BlockListKey::root(), path.c_str(), 0, KEY_READ | view.flag, raw.put()));
     if (reading.error == ERROR_SUCCESS) {
         reading.error = key.Open(BlockListKey::root(), path.c_str(), KEY_READ | view.flag);
     }
     if (reading.error == ERROR_FILE_NOT_FOUND) {
         reading.error = ERROR_SUCCESS; // no key: nothing blocked
     }
-    for (const auto& name : reading.error == ERROR_SUCCESS ? valueNames(raw.get()) : std::vector<std::wstring>()) {
+    for (const auto& name :
+         reading.error == ERROR_SUCCESS ? valueNames(raw.get()) : std::vector<std::wstring>()) {
         std::wstring data;
         if (key.ReadString(name.c_str(), data) == ERROR_SUCCESS && BlockListKey::blocks(name, data)) {
             reading.lines.push_back(name);

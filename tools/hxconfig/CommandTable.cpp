@@ -35,9 +35,10 @@ int runDoctor(const std::wstring&, const Arguments& arguments) {
     return runDoctorCommand(arguments);
 }
 
-const char* const registryUsage = "  hxconfig reg get KEY NAME [--view 64|32|both]\n"
-                                  "  hxconfig reg set KEY NAME dword|qword|sz|multi_sz VALUE... [--view 64|32|both]\n"
-                                  "  hxconfig reg delete KEY NAME [--view 64|32|both]\n";
+const char* const registryUsage =
+    "  hxconfig reg get KEY NAME [--view 64|32|both]\n"
+    "  hxconfig reg set KEY NAME dword|qword|sz|multi_sz VALUE... [--view 64|32|both]\n"
+    "  hxconfig reg delete KEY NAME [--view 64|32|both]\n";
 const char* const registryDetails =
     "reg: a scrambled value, stored with an integrity digest; plain or edited values read as\n"
     "absent. KEY is a registry path such as HKLM\\SOFTWARE\\Halvex\\Logging (HKLM, HKCU, HKCR, HKU or\n"
@@ -119,8 +120,9 @@ const char* const viewDetails =
     "--view names one; reads show both, side by side when they differ. Each command names the views\n"
     "it touched.\n";
 
-const char* const exitDetails = "exit status: 0 done, 1 failed (the reason on standard error; for doctor: the\n"
-                                "report would not be published), 64 bad command line\n";
+const char* const exitDetails =
+    "exit status: 0 done, 1 failed (the reason on standard error; for doctor: the\n"
+    "report would not be published), 64 bad command line\n";
 
 std::string synopses() {
     std::string text;
@@ -138,7 +140,8 @@ const std::vector<Command>& commands() {
 }
 
 std::string fullUsage() {
-    std::string text = "usage:\n" + synopses() + "  hxconfig --version\n  hxconfig --help | -h | /? | COMMAND --help\n\n";
+    std::string text =
+        "usage:\n" + synopses() + "  hxconfig --version\n  hxconfig --help | -h | /? | COMMAND --help\n\n";
     for (const Command& command : table) {
         if (text.find(command.details) == std::string::npos) {
             text += std::string(command.details) + "\n";

@@ -58,11 +58,12 @@ int findVerb(const std::wstring& command, std::vector<std::wstring>& words, cons
         return reportUsage(command + L" needs one of " + list);
     }
     words[0] = lowerCaseWord(words[0]);
-    const auto verb = std::find_if(verbs.begin(), verbs.end(), [&](const Verb& each) { return words[0] == each.name; });
+    const auto verb =
+        std::find_if(verbs.begin(), verbs.end(), [&](const Verb& each) { return words[0] == each.name; });
     if (verb == verbs.end()) {
         const bool vowel = std::wcschr(L"aeiou", command[0]) != nullptr;
-        return reportUsage(quoted(words[0]) + (vowel ? L" is not an " : L" is not a ") + command + L" command" +
-                           hxtools::didYouMean(words[0], names));
+        return reportUsage(quoted(words[0]) + (vowel ? L" is not an " : L" is not a ") + command +
+                           L" command" + hxtools::didYouMean(words[0], names));
     }
     found = &*verb;
     return checkCount(command, words, *verb);

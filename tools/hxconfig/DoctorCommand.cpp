@@ -87,7 +87,8 @@ int runDoctorCommand(const Arguments& given) {
         return status;
     }
     if (!arguments.empty()) {
-        return reportUsage(L"doctor takes --client FOLDER and --view 64|32|both, not '" + arguments.front() + L"'");
+        return reportUsage(L"doctor takes --client FOLDER and --view 64|32|both, not '" + arguments.front() +
+                           L"'");
     }
     std::vector<RegistryView> views;
     if (const int status = parseRegistryViews(viewWord, views)) {

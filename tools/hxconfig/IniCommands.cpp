@@ -7,11 +7,11 @@
 
 #include <windows.h>
 
+#include "CommandWords.h"
 #include "ConsoleText.h"
 #include "IniValue.h"
 #include "NotAFile.h"
 #include "NumberText.h"
-#include "CommandWords.h"
 #include "ToolError.h"
 #include "WordSuggestion.h"
 #include "utils/CObfuscatedIniReader.h"

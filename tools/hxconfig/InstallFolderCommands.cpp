@@ -60,11 +60,13 @@ int selectArchitectures(const std::optional<std::wstring>& word, std::vector<Ser
     if (lower == L"x64") {
         return reportUsage(L"--arch x64: this is 32-bit Windows, which runs x86 servers only");
     }
-    return reportUsage(L"--arch takes x64 or x86, not " + quoted(*word) + hxtools::didYouMean(*word, {L"x64", L"x86"}));
+    return reportUsage(L"--arch takes x64 or x86, not " + quoted(*word) +
+                       hxtools::didYouMean(*word, {L"x64", L"x86"}));
 }
 
 std::wstring valueShown(const ServerArchitecture& architecture) {
-    return std::wstring(L"HKLM\\") + InstallFolderSetting::keyPath() + L" \"" + architecture.valueName + L"\"";
+    return std::wstring(L"HKLM\\") + InstallFolderSetting::keyPath() + L" \"" + architecture.valueName +
+           L"\"";
 }
 
 std::wstring label(const ServerArchitecture& architecture) {
@@ -73,13 +75,15 @@ std::wstring label(const ServerArchitecture& architecture) {
 
 DWORD readFolder(const ServerArchitecture& architecture, std::wstring& folder) {
     Vornix::CRegKey key;
-    const DWORD error = key.Open(HKEY_LOCAL_MACHINE, InstallFolderSetting::keyPath(), KEY_QUERY_VALUE | architecture.viewFlag);
+    const DWORD error = key.Open(HKEY_LOCAL_MACHINE, InstallFolderSetting::keyPath(),
+                                 KEY_QUERY_VALUE | architecture.viewFlag);
     return error != ERROR_SUCCESS ? error : key.ReadString(architecture.valueName, folder);
 }
 
 std::wstring describe(const std::wstring& folder) {
-    return Corvane::isFullyQualifiedFolder(folder) ? folder
-                                                   : folder + L" (not fully qualified: the server does not search it)";
+    return Corvane::isFullyQualifiedFolder(folder)
+               ? folder
+               : folder + L" (not fully qualified: the server does not search it)";
 }
 
 int get(const std::vector<ServerArchitecture>& selected) {
@@ -95,7 +99,8 @@ int get(const std::vector<ServerArchitecture>& selected) {
                                    L" beside the client only",
                                error);
         } else {
-            hxtools::writeLine(stdout, label(architecture) + (error == ERROR_SUCCESS ? describe(folder) : L"(not set)"));
+            hxtools::writeLine(stdout, label(architecture) +
+                                           (error == ERROR_SUCCESS ? describe(folder) : L"(not set)"));
         }
     }
     return any ? exitOk : exitFailed;
@@ -103,9 +108,10 @@ int get(const std::vector<ServerArchitecture>& selected) {
 
 int checkFolder(const std::wstring& folder) {
     if (!Corvane::isFullyQualifiedFolder(folder)) {
-        return reportUsage(quoted(folder) +
-                           L" is not a fully qualified folder (C:\\... or \\\\server\\share\\...): the server does not "
-                           L"search it");
+        return reportUsage(
+            quoted(folder) +
+            L" is not a fully qualified folder (C:\\... or \\\\server\\share\\...): the server does not "
+            L"search it");
     }
     if (folder.size() > InstallFolderSetting::maxLength) {
         return reportUsage(L"the folder is longer than " + std::to_wstring(InstallFolderSetting::maxLength) +
@@ -127,8 +133,9 @@ int set(const std::wstring& folder, const ServerArchitecture& architecture) {
         return status;
     }
     Vornix::CRegKey key;
-    if (const DWORD error = key.Create(HKEY_LOCAL_MACHINE, InstallFolderSetting::keyPath(), nullptr, REG_OPTION_NON_VOLATILE,
-                                       KEY_READ | KEY_WRITE | architecture.viewFlag)) {
+    if (const DWORD error =
+            key.Create(HKEY_LOCAL_MACHINE, InstallFolderSetting::keyPath(), nullptr, REG_OPTION_NON_VOLATILE,
+                       KEY_READ | KEY_WRITE | architecture.viewFlag)) {
         return reportError(std::wstring(L"cannot create HKLM\\") + InstallFolderSetting::keyPath(), error);
     }
     if (const DWORD error = key.WriteString(architecture.valueName, folder.c_str())) {
@@ -138,7 +145,8 @@ int set(const std::wstring& folder, const ServerArchitecture& architecture) {
     if (readFolder(architecture, read) != ERROR_SUCCESS || read != folder) {
         return reportFailure(valueShown(architecture) + L" does not read back as written");
     }
-    hxtools::writeLine(stdout, L"written " + valueShown(architecture) + L", read by " + architecture.word + L" servers");
+    hxtools::writeLine(stdout, L"written " + valueShown(architecture) + L", read by " + architecture.word +
+                                   L" servers");
     warnWithoutLibrary(folder);
     return exitOk;
 }
@@ -146,14 +154,16 @@ int set(const std::wstring& folder, const ServerArchitecture& architecture) {
 int clear(const std::vector<ServerArchitecture>& selected) {
     for (const auto& architecture : selected) {
         Vornix::CRegKey key;
-        DWORD error = key.Open(HKEY_LOCAL_MACHINE, InstallFolderSetting::keyPath(), KEY_READ | KEY_WRITE | architecture.viewFlag);
+        DWORD error = key.Open(HKEY_LOCAL_MACHINE, InstallFolderSetting::keyPath(),
+                               KEY_READ | KEY_WRITE | architecture.viewFlag);
         if (error == ERROR_SUCCESS) {
             error = key.DeleteValue(architecture.valueName);
         }
         if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND) {
             return reportError(L"cannot delete " + valueShown(architecture), error);
         }
-        hxtools::writeLine(stdout, (error == ERROR_SUCCESS ? L"deleted " : L"was not set: ") + valueShown(architecture));
+        hxtools::writeLine(stdout, (error == ERROR_SUCCESS ? L"deleted " : L"was not set: ") +
+                                       valueShown(architecture));
     }
     return exitOk;
 }
@@ -164,9 +174,10 @@ int runInstallFolderCommand(const Arguments& arguments) {
     std::optional<std::wstring> arch;
     const Verb* verb = nullptr;
     std::vector<ServerArchitecture> selected;
-    if (const int status = splitOptions(arguments, {L"--arch"}, words, [&](const std::wstring&, const std::wstring& value) {
-            return arch ? reportUsage(L"--arch is given twice") : (arch = value, exitOk);
-        })) {
+    if (const int status =
+            splitOptions(arguments, {L"--arch"}, words, [&](const std::wstring&, const std::wstring& value) {
+                return arch ? reportUsage(L"--arch is given twice") : (arch = value, exitOk);
+            })) {
         return status;
     }
     if (const int status = findVerb(L"installdir", words, verbs, verb)) {

@@ -32,8 +32,9 @@ bool usableFileName(const std::wstring& name) {
 int takeExecutable(const std::wstring& text, LogArguments& parsed) {
     parsed.executable = executableBaseName(text);
     if (!parsed.executable) {
-        return reportUsage(L"--exe takes an executable's file name such as dllhost or dllhost.exe, without a folder; \"" +
-                           text + L"\" is none");
+        return reportUsage(
+            L"--exe takes an executable's file name such as dllhost or dllhost.exe, without a folder; \"" +
+            text + L"\" is none");
     }
     return exitOk;
 }

@@ -10,7 +10,7 @@ namespace hxconfig {
 
 // The words of "hxconfig log ..." with the options taken out.
 struct LogArguments {
-    std::vector<std::wstring> words; // the verb first
+    std::vector<std::wstring> words;        // the verb first
     std::optional<std::wstring> executable; // --exe, as the base name the logger uses
     std::optional<unsigned> lines;          // --lines
 };

@@ -42,7 +42,8 @@ int checkOptions(const LogArguments& parsed, const std::optional<std::wstring>& 
         return reportUsage(L"--lines goes with log show only");
     }
     if (view && parsed.words[0] != L"mechanism") {
-        return reportUsage(L"--view goes with log mechanism only: log files and log.ini are the same for both views");
+        return reportUsage(
+            L"--view goes with log mechanism only: log files and log.ini are the same for both views");
     }
     if (parsed.executable && parsed.words[0] == L"list") {
         return reportUsage(L"log list names every executable that has logs: --exe does not go with it");

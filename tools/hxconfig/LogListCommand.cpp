@@ -38,7 +38,8 @@ void forEachEntry(const std::wstring& folder, const wchar_t* pattern, bool folde
     }
     do {
         const bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (isFolder == folders && std::wcscmp(found.cFileName, L".") != 0 && std::wcscmp(found.cFileName, L"..") != 0) {
+        if (isFolder == folders && std::wcscmp(found.cFileName, L".") != 0 &&
+            std::wcscmp(found.cFileName, L"..") != 0) {
             visit(found);
         }
     } while (FindNextFileW(search.get(), &found));
@@ -63,7 +64,8 @@ std::vector<LogSet> logSets(const std::wstring& root) {
         const std::wstring groupFolder = root + L"\\" + group.cFileName;
         const bool ours = _wcsicmp(group.cFileName, ETWLogging::defaultGroup) == 0;
         forEachEntry(groupFolder, L"*", true, [&](const WIN32_FIND_DATAW& executable) {
-            const std::wstring name = ours ? executable.cFileName : std::wstring(group.cFileName) + L"\\" + executable.cFileName;
+            const std::wstring name =
+                ours ? executable.cFileName : std::wstring(group.cFileName) + L"\\" + executable.cFileName;
             LogSet set = logSetIn(groupFolder + L"\\" + executable.cFileName, name);
             if (set.files > 0) {
                 sets.push_back(set);
@@ -80,8 +82,8 @@ std::wstring localTime(const FILETIME& time) {
         return L"unknown";
     }
     wchar_t text[32];
-    std::swprintf(text, 32, L"%04u-%02u-%02u %02u:%02u:%02u", parts.wYear, parts.wMonth, parts.wDay, parts.wHour,
-                  parts.wMinute, parts.wSecond);
+    std::swprintf(text, 32, L"%04u-%02u-%02u %02u:%02u:%02u", parts.wYear, parts.wMonth, parts.wDay,
+                  parts.wHour, parts.wMinute, parts.wSecond);
     return text;
 }
 

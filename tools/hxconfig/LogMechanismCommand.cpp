@@ -35,8 +35,8 @@ int show(const std::vector<RegistryView>& views) {
 int setIn(DWORD mechanism, const RegistryView& view) {
     const std::wstring where = std::wstring(L" in the ") + view.name;
     Vornix::CObfuscatedRegKey key;
-    if (const DWORD error = key.Create(HKEY_LOCAL_MACHINE, LOGGING_SETTINGS_KEY, nullptr, REG_OPTION_NON_VOLATILE,
-                                       KEY_READ | KEY_WRITE | view.flag)) {
+    if (const DWORD error = key.Create(HKEY_LOCAL_MACHINE, LOGGING_SETTINGS_KEY, nullptr,
+                                       REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE | view.flag)) {
         return reportError(std::wstring(L"cannot create HKLM\\") + LOGGING_SETTINGS_KEY + where, error);
     }
     if (const DWORD error = key.WriteDword(LOGGING_MECHANISM_VALUE, mechanism)) {

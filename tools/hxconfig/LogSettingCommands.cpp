@@ -42,7 +42,8 @@ int parseValue(const LogIniSetting& setting, const std::wstring& text, int& valu
     const auto number = parseSigned(text, LLONG_MIN, LLONG_MAX);
     if (!number || *number < setting.Min() || *number > setting.Max()) {
         return reportUsage(std::wstring(setting.Name()) + L" takes a number from " + rangeOf(setting) +
-                           L" (decimal or 0x-hexadecimal); \"" + text + L"\" is refused and nothing was written");
+                           L" (decimal or 0x-hexadecimal); \"" + text +
+                           L"\" is refused and nothing was written");
     }
     value = static_cast<int>(*number);
     return exitOk;
@@ -66,7 +67,8 @@ void warnWhenInvalid(const LogIniSetting& setting, int value) {
 }
 } // namespace
 
-int setLogSetting(const std::wstring& name, const std::wstring& text, const std::optional<std::wstring>& executable) {
+int setLogSetting(const std::wstring& name, const std::wstring& text,
+                  const std::optional<std::wstring>& executable) {
     const LogIniSetting* setting = nullptr;
     int value = 0;
     std::wstring path;

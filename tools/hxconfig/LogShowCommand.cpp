@@ -15,10 +15,10 @@
 #include "LogLocations.h"
 #include "LogMechanismCommand.h"
 #include "LogRing.h"
-#include "Logging/LogLevelNames.h"
-#include "RegistryView.h"
 #include "Logging/LogIniSetting.h"
+#include "Logging/LogLevelNames.h"
 #include "NotAFile.h"
+#include "RegistryView.h"
 #include "ToolError.h"
 #include "Utf16LineSplitter.h"
 #include "utils/CObfuscatedIniReader.h"
@@ -64,7 +64,8 @@ Ring ringOf(const LogFileLayout& layout, const std::wstring& rootIni) {
     return ring;
 }
 
-int effective(const wchar_t* name, const CObfuscatedIniReader& perExecutable, const CObfuscatedIniReader& root) {
+int effective(const wchar_t* name, const CObfuscatedIniReader& perExecutable,
+              const CObfuscatedIniReader& root) {
     return ETWLogging::LogIniSetting::Find(name)->Effective(perExecutable, root);
 }
 
@@ -73,7 +74,10 @@ std::wstring levelsKeptOut(int severity) {
     std::wstring names;
     for (int level = 1; level < severity; ++level) {
         const wchar_t* name = ETWLogging::LogLevelName(static_cast<DWORD>(level));
-        names += (level == 1 ? L"" : level + 1 == severity ? L" and " : L", ") + std::wstring(name ? name : L"?");
+        names += (level == 1              ? L""
+                  : level + 1 == severity ? L" and "
+                                          : L", ") +
+                 std::wstring(name ? name : L"?");
     }
     return names.empty() ? L"" : L" (" + names + L" lines are not written)";
 }
@@ -81,7 +85,8 @@ std::wstring levelsKeptOut(int severity) {
 // What keeps lines out of the files: the mechanism, and the settings the logger would use.
 std::wstring whyNoLogs(const LogFileLayout& layout, const std::wstring& rootIni) {
     const std::wstring mechanism = loggingMechanismIn(ownView().flag);
-    const std::wstring said = L"the logging mechanism of the " + std::wstring(ownView().name) + L" is " + mechanism;
+    const std::wstring said =
+        L"the logging mechanism of the " + std::wstring(ownView().name) + L" is " + mechanism;
     if (mechanism != L"file") {
         return said + L", so the product writes no log files";
     }

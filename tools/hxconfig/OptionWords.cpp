@@ -17,9 +17,11 @@ int splitOptions(const Arguments& arguments, std::initializer_list<const wchar_t
             words.push_back(word);
             continue;
         }
-        if (std::none_of(options.begin(), options.end(), [&](const wchar_t* known) { return word == known; })) {
-            return reportUsage(L"unknown option " + quoted(word) +
-                               hxtools::didYouMean(word, std::vector<std::wstring>(options.begin(), options.end())));
+        if (std::none_of(options.begin(), options.end(),
+                         [&](const wchar_t* known) { return word == known; })) {
+            return reportUsage(
+                L"unknown option " + quoted(word) +
+                hxtools::didYouMean(word, std::vector<std::wstring>(options.begin(), options.end())));
         }
         if (at + 1 == arguments.size()) {
             return reportUsage(word + L" needs a value");

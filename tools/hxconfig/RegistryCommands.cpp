@@ -62,7 +62,8 @@ std::wstring inView(const RegistryView& view) {
     return view.name == nullptr ? std::wstring() : std::wstring(L" in the ") + view.name;
 }
 
-int setIn(const RegistryPath& path, const std::wstring& name, const RegistryValue& value, const RegistryView& view) {
+int setIn(const RegistryPath& path, const std::wstring& name, const RegistryValue& value,
+          const RegistryView& view) {
     Vornix::CObfuscatedRegKey key;
     if (const DWORD error = key.Create(path.root, path.subKey.c_str(), nullptr, REG_OPTION_NON_VOLATILE,
                                        KEY_READ | KEY_WRITE | view.flag)) {
@@ -118,12 +119,14 @@ bool hasViews(const RegistryPath& path) {
     return path.root == HKEY_LOCAL_MACHINE && (lower == L"software" || lower.rfind(L"software\\", 0) == 0);
 }
 
-int viewsFor(const RegistryPath& path, const std::optional<std::wstring>& viewWord, std::vector<RegistryView>& views) {
+int viewsFor(const RegistryPath& path, const std::optional<std::wstring>& viewWord,
+             std::vector<RegistryView>& views) {
     if (hasViews(path)) {
         return parseRegistryViews(viewWord, views);
     }
     if (viewWord) {
-        return reportUsage(L"--view goes with keys under HKLM\\SOFTWARE, the only ones kept apart per architecture");
+        return reportUsage(
+            L"--view goes with keys under HKLM\\SOFTWARE, the only ones kept apart per architecture");
     }
     views = {viewlessKey()};
     return exitOk;
@@ -142,7 +145,8 @@ int runRegistryCommand(const Arguments& arguments) {
     }
     const auto path = parseRegistryPath(words[1]);
     if (!path) {
-        return reportUsage(quoted(words[1]) + L" is not a registry key such as HKLM\\SOFTWARE\\Halvex\\Logging");
+        return reportUsage(quoted(words[1]) +
+                           L" is not a registry key such as HKLM\\SOFTWARE\\Halvex\\Logging");
     }
     std::vector<RegistryView> views;
     if (const int status = viewsFor(*path, viewWord, views)) {

@@ -24,7 +24,8 @@ std::optional<RegistryPath> parseRegistryPath(const std::wstring& text) {
     }
     const std::wstring rootName = text.substr(0, separator);
     for (const Root& root : roots) {
-        if (_wcsicmp(rootName.c_str(), root.shortName) == 0 || _wcsicmp(rootName.c_str(), root.longName) == 0) {
+        if (_wcsicmp(rootName.c_str(), root.shortName) == 0 ||
+            _wcsicmp(rootName.c_str(), root.longName) == 0) {
             return RegistryPath{root.key, text.substr(separator + 1)};
         }
     }

@@ -34,8 +34,9 @@ const NumberType* numberTypeNamed(const std::wstring& name) {
 // "REG_DWORD", "DWORD" and "dword" name one type, as reg.exe's /t names it and as it is spoken.
 std::wstring canonicalTypeName(const std::wstring& typeName) {
     std::wstring name = typeName;
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; });
+    std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) {
+        return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+    });
     const std::wstring prefix = L"reg_";
     return name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
 }

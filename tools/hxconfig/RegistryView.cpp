@@ -46,7 +46,8 @@ int parseRegistryViews(const std::optional<std::wstring>& word, std::vector<Regi
     } else if (which == L"32") {
         views = {two ? thirtyTwoBitView : onlyView};
     } else if (which == L"both") {
-        views = two ? std::vector<RegistryView>{sixtyFourBitView, thirtyTwoBitView} : std::vector<RegistryView>{onlyView};
+        views = two ? std::vector<RegistryView>{sixtyFourBitView, thirtyTwoBitView}
+                    : std::vector<RegistryView>{onlyView};
     } else if (which == L"64") {
         return reportUsage(L"--view 64: this is 32-bit Windows, whose registry has one view (32)");
     } else {

@@ -11,9 +11,11 @@ namespace hxconfig {
 namespace {
 std::wstring systemText(DWORD error) {
     wchar_t text[512] = L"";
-    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, 512, nullptr);
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, 512,
+                   nullptr);
     std::wstring trimmed = text;
-    while (!trimmed.empty() && (trimmed.back() == L'\n' || trimmed.back() == L'\r' || trimmed.back() == L' ')) {
+    while (!trimmed.empty() &&
+           (trimmed.back() == L'\n' || trimmed.back() == L'\r' || trimmed.back() == L' ')) {
         trimmed.pop_back();
     }
     return trimmed.empty() ? L"error" : trimmed;

@@ -21,8 +21,8 @@ int takeGroup(const std::wstring& text, TraceArguments& parsed) {
 int takeComponent(const std::wstring& text, TraceArguments& parsed) {
     parsed.component = executableBaseName(text);
     if (!parsed.component) {
-        return reportUsage(L"--component takes a module's file name such as dllhost, without a folder; \"" + text +
-                           L"\" is none");
+        return reportUsage(L"--component takes a module's file name such as dllhost, without a folder; \"" +
+                           text + L"\" is none");
     }
     return exitOk;
 }

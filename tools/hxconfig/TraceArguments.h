@@ -10,9 +10,9 @@ namespace hxconfig {
 
 // The words of "hxconfig trace ..." with the options taken out.
 struct TraceArguments {
-    std::vector<std::wstring> words;        // the verb first
-    std::optional<std::wstring> group;      // --group
-    std::optional<std::wstring> component;  // --component, as the module's base name
+    std::vector<std::wstring> words;       // the verb first
+    std::optional<std::wstring> group;     // --group
+    std::optional<std::wstring> component; // --component, as the module's base name
 };
 
 // Options may stand anywhere after "trace"; each at most once, --component only with --group.

@@ -1,11 +1,11 @@
 #include "TraceCommands.h"
 
-#include "TraceArguments.h"
-#include "TracePropertiesCommand.h"
-#include "TraceSettingCommands.h"
 #include "CommandWords.h"
 #include "RegistryView.h"
 #include "ToolError.h"
+#include "TraceArguments.h"
+#include "TracePropertiesCommand.h"
+#include "TraceSettingCommands.h"
 
 namespace hxconfig {
 
@@ -18,7 +18,8 @@ const std::vector<Verb> verbs = {
 
 int runProperties(const TraceArguments& parsed, const std::optional<std::wstring>& view) {
     if (parsed.group) {
-        return reportUsage(L"trace properties belong to an application: --group and --component do not go with it");
+        return reportUsage(
+            L"trace properties belong to an application: --group and --component do not go with it");
     }
     if (view) {
         return reportUsage(L"trace properties are read in hxconfig's own view; --view does not go with them");

@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
+#include "Arguments.h"
 #include "ConsoleText.h"
 #include "Logging/ETWAppProperties.h"
-#include "Arguments.h"
 #include "ToolError.h"
 
 namespace hxconfig {
@@ -27,8 +27,9 @@ void print(const wchar_t* name, const std::wstring& value) {
 std::wstring source(ETWAppProperties& properties) {
     std::wstring applicationKey;
     properties.GetApplicationKeyPath(applicationKey);
-    return properties.SettingsKeyPath() == applicationKey ? L"HKLM\\" + applicationKey
-                                                          : L"built-in values (no key HKLM\\" + applicationKey + L")";
+    return properties.SettingsKeyPath() == applicationKey
+               ? L"HKLM\\" + applicationKey
+               : L"built-in values (no key HKLM\\" + applicationKey + L")";
 }
 
 void printAll(ETWAppProperties& properties) {
@@ -52,7 +53,8 @@ int showTraceProperties(const std::optional<std::wstring>& application) {
     ETWAppProperties properties;
     if (!properties.Initialize(application ? application->c_str() : nullptr)) {
         return reportFailure(L"the trace logger's properties for " + properties.ApplicationName() +
-                             L" do not load, so no trace logger would be built: " + properties.FailureReason());
+                             L" do not load, so no trace logger would be built: " +
+                             properties.FailureReason());
     }
     printAll(properties);
     return exitOk;

@@ -97,8 +97,8 @@ std::wstring inView(const RegistryView& view) {
 int writeIn(HKEY root, const std::wstring& path, const TraceSetting& setting, DWORD value,
             const RegistryView& view) {
     Vornix::CRegKey key;
-    if (const DWORD error =
-            key.Create(root, path.c_str(), nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE | view.flag)) {
+    if (const DWORD error = key.Create(root, path.c_str(), nullptr, REG_OPTION_NON_VOLATILE,
+                                       KEY_READ | KEY_WRITE | view.flag)) {
         return reportError(L"cannot create HKLM\\" + path + inView(view), error);
     }
     if (const DWORD error = key.WriteDword(setting.name, value)) {
@@ -114,7 +114,8 @@ int writeIn(HKEY root, const std::wstring& path, const TraceSetting& setting, DW
     return exitOk;
 }
 
-ViewReading readIn(HKEY root, const std::wstring& path, const TraceSetting& setting, const RegistryView& view) {
+ViewReading readIn(HKEY root, const std::wstring& path, const TraceSetting& setting,
+                   const RegistryView& view) {
     ViewReading reading{view, ERROR_SUCCESS, {}};
     Vornix::CRegKey key;
     DWORD value = 0;
@@ -130,8 +131,9 @@ ViewReading readIn(HKEY root, const std::wstring& path, const TraceSetting& sett
 }
 } // namespace
 
-int setTraceSetting(const std::wstring& name, const std::wstring& text, const std::optional<std::wstring>& group,
-                    const std::optional<std::wstring>& component, const std::vector<RegistryView>& views) {
+int setTraceSetting(const std::wstring& name, const std::wstring& text,
+                    const std::optional<std::wstring>& group, const std::optional<std::wstring>& component,
+                    const std::vector<RegistryView>& views) {
     const TraceSetting* setting = nullptr;
     DWORD value = 0;
     HKEY root = nullptr;
@@ -169,7 +171,8 @@ int getTraceSetting(const std::wstring& name, const std::optional<std::wstring>&
     for (const auto& view : views) {
         readings.push_back(readIn(root, path, *setting, view));
     }
-    if (std::all_of(readings.begin(), readings.end(), [](const ViewReading& each) { return each.error != ERROR_SUCCESS; })) {
+    if (std::all_of(readings.begin(), readings.end(),
+                    [](const ViewReading& each) { return each.error != ERROR_SUCCESS; })) {
         return reportFailure(L"no DWORD " + shown(path, *setting) + L" in " + viewsText(views) +
                              L": the keys above it and the session decide");
     }

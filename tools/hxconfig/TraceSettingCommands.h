@@ -13,8 +13,9 @@ namespace hxconfig {
 // session enables or disables it, each later key overriding the earlier ones.
 // The key's path comes from the properties in hxconfig's own view; the value is written to or read
 // from each of views.
-int setTraceSetting(const std::wstring& name, const std::wstring& value, const std::optional<std::wstring>& group,
-                    const std::optional<std::wstring>& component, const std::vector<RegistryView>& views);
+int setTraceSetting(const std::wstring& name, const std::wstring& value,
+                    const std::optional<std::wstring>& group, const std::optional<std::wstring>& component,
+                    const std::vector<RegistryView>& views);
 int getTraceSetting(const std::wstring& name, const std::optional<std::wstring>& group,
                     const std::optional<std::wstring>& component, const std::vector<RegistryView>& views);
 

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "FileFacts.h"
+#include "LogMechanismCommand.h"
 #include "Logging/LogFileLayout.h"
 #include "Logging/LogLevels.h"
-#include "LogMechanismCommand.h"
 #include "RecordingPathSearch.h"
 #include "ViewProcessInfo.h"
 #include "dll/BlockListKey.h"

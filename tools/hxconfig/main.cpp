@@ -26,8 +26,8 @@ std::vector<std::wstring> commandNames() {
 
 const hxconfig::Command* findCommand(const std::wstring& word) {
     const auto& table = hxconfig::commands();
-    const auto found =
-        std::find_if(table.begin(), table.end(), [&](const hxconfig::Command& command) { return word == command.name; });
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [&](const hxconfig::Command& command) { return word == command.name; });
     return found == table.end() ? nullptr : &*found;
 }
 
@@ -51,9 +51,9 @@ int dispatch(int argc, wchar_t** argv) {
         return printUsage(hxconfig::fullUsage());
     }
     if (first == hxtools::versionOption) {
-        return !rest.empty() ? hxconfig::reportUsage(L"--version goes alone")
+        return !rest.empty()                           ? hxconfig::reportUsage(L"--version goes alone")
                : hxtools::printOwnVersion(L"hxconfig") ? hxconfig::exitOk
-                                                        : hxconfig::exitFailed;
+                                                       : hxconfig::exitFailed;
     }
     const hxconfig::Command* command = findCommand(word);
     if (command == nullptr) {

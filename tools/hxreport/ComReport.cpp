@@ -4,12 +4,12 @@
 #include <iterator>
 #include <memory>
 
-#include "utils/ComApartment.h"
 #include "ConsoleText.h"
 #include "EventBstr.h"
 #include "HresultText.h"
 #include "ReportLoad.h"
 #include "ReporterFactory.h"
+#include "utils/ComApartment.h"
 
 using Vornix::ComApartment;
 

@@ -56,7 +56,7 @@ std::optional<unsigned> parsePositive(const std::wstring& text, unsigned limit) 
 }
 
 const std::vector<std::wstring> knownOptions = {L"--dispatch", L"--mta",  L"--threads", L"--count",
-                                                 L"--record",   L"--file", L"--version", L"--help"};
+                                                L"--record",   L"--file", L"--version", L"--help"};
 
 std::wstring quoted(const std::wstring& word) {
     return L"'" + word + L"'";
@@ -94,7 +94,8 @@ private:
         }
         // The preview reports nothing, so the reporting options make no sense with it.
         if (options_.record && (options_.dispatch || options_.mta || options_.underLoad)) {
-            return L"--record only prints the record; --dispatch, --mta, --threads and --count do not go with it";
+            return L"--record only prints the record; --dispatch, --mta, --threads and --count do not go "
+                   L"with it";
         }
         return std::wstring();
     }

@@ -11,7 +11,9 @@
 namespace hxreport {
 
 namespace {
-EventText failure(std::wstring error) { return EventText{false, std::wstring(), std::move(error)}; }
+EventText failure(std::wstring error) {
+    return EventText{false, std::wstring(), std::move(error)};
+}
 
 EventText decoded(const std::string& bytes, const std::wstring& origin) {
     std::optional<std::wstring> text = hxtools::fromUtf8(bytes);
@@ -58,9 +60,12 @@ EventText fromStandardInput() {
 
 EventText readEventText(const Options& options) {
     switch (options.from) {
-    case EventFrom::Argument: return EventText{true, options.event, std::wstring()};
-    case EventFrom::File: return fromFile(options.event);
-    case EventFrom::StandardInput: return fromStandardInput();
+    case EventFrom::Argument:
+        return EventText{true, options.event, std::wstring()};
+    case EventFrom::File:
+        return fromFile(options.event);
+    case EventFrom::StandardInput:
+        return fromStandardInput();
     }
     return failure(L"no event text");
 }

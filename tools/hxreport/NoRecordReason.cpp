@@ -15,15 +15,19 @@ const wchar_t* const rootNotObject = L"the root of the event text is not an obje
 
 std::wstring eventTextReason(const EventReadResult& read) {
     switch (read.problem) {
-    case EventTextProblem::None: break;
-    case EventTextProblem::Empty: return L"the event text is empty";
+    case EventTextProblem::None:
+        break;
+    case EventTextProblem::Empty:
+        return L"the event text is empty";
     case EventTextProblem::InvalidJson: {
         const std::string text = rapidjson::GetParseError_En(read.parseError);
         return L"the event text is not valid JSON: " + std::wstring(text.begin(), text.end()) + L" (offset " +
                std::to_wstring(read.errorOffset) + L")";
     }
-    case EventTextProblem::RootNotObject: return rootNotObject;
-    case EventTextProblem::MemberNotString: return L"member \"" + read.member + L"\" is not a string";
+    case EventTextProblem::RootNotObject:
+        return rootNotObject;
+    case EventTextProblem::MemberNotString:
+        return L"member \"" + read.member + L"\" is not a string";
     }
     return L"the event text cannot be read";
 }
@@ -36,10 +40,14 @@ std::wstring noRecordReason(const Corvane::Analytics::RecordBuildResult& result)
         return rootNotObject;
     }
     switch (result.problem) {
-    case RecordProblem::None: break;
-    case RecordProblem::EventText: return eventTextReason(result.eventText);
-    case RecordProblem::NoUniqueId: return L"the event has no \"UniqueIdentifier\" or \"UniqueId\" member";
-    case RecordProblem::NoType: return L"the event has no \"Tracker.Type\" or \"Type\" member";
+    case RecordProblem::None:
+        break;
+    case RecordProblem::EventText:
+        return eventTextReason(result.eventText);
+    case RecordProblem::NoUniqueId:
+        return L"the event has no \"UniqueIdentifier\" or \"UniqueId\" member";
+    case RecordProblem::NoType:
+        return L"the event has no \"Tracker.Type\" or \"Type\" member";
     }
     return L"no record";
 }

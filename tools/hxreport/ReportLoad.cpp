@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "utils/ComApartment.h"
 #include "EventBstr.h"
 #include "ReporterFactory.h"
 #include "WorkerThreads.h"
+#include "utils/ComApartment.h"
 
 using Vornix::ComApartment;
 
