@@ -8,7 +8,7 @@ set -euo pipefail
 # wine32:i386 runs the 32-bit build's programs under WOW64 in the same 64-bit prefixes; it needs
 # the i386 architecture, whose package lists must be read before it can be found.
 packages=(cmake make mingw-w64 mingw-w64-tools wine64 wine32:i386 libwine-dev rapidjson-dev googletest wixl msitools
-    openssl osslsigncode time)
+    openssl osslsigncode time clang-format)
 
 missing=()
 for p in "${packages[@]}"; do
