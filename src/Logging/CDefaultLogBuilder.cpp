@@ -4,7 +4,7 @@
 
 #include "Logging/CLoggingIf_ex.h"
 #include "Logging/DefaultLoggerFactory.h"
-#include "Logging/LogLevels.h"
+#include "Logging/LogMechanisms.h"
 #include "Logging/LoggingMechanism.h"
 
 namespace ETWLogging {

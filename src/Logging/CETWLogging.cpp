@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Logging/CETWConfigurationListener.h"
+#include "Logging/LogErrors.h"
 #include "Logging/LogFormat.h"
 #include "Logging/LogLevels.h"
 #include "Logging/TraceLibraryInfo.h"

@@ -21,10 +21,10 @@ public:
                  PlainLogPath::Known& knownPaths);
 
     // Opens the current file for appending, moving on to the next number first when the
-    // current one has reached maxSize, and back to 000 after maxEntries files. 87 without a
-    // folder or name, 183 when file is open already, 5 when the file is a link or leads out of
-    // the folder,
-    // else 0 or the system's error with no file left open.
+    // current one has reached maxSize, and back to 000 after maxEntries files. ERROR_INVALID_PARAMETER
+    // (87) without a folder or name, ERROR_ALREADY_EXISTS (183) when file is open already,
+    // ERROR_ACCESS_DENIED (5) when the file is a link or leads out of the folder, else 0 or the system's
+    // error with no file left open.
     DWORD Open(DWORD maxSize, DWORD maxEntries, Vornix::UniqueFileHandle& file) noexcept;
 
     // folder\<baseName>[_<host>]<index, three digits at least>.log

@@ -6,7 +6,8 @@
 #include "Logging/CDefaultLogBuilder.h"
 #include "Logging/CLogger.h"
 #include "Logging/CVornixLogHandler.h"
-#include "Logging/LogLevels.h"
+#include "Logging/LogDefaults.h"
+#include "Logging/LogMechanisms.h"
 
 namespace ETWLogging {
 

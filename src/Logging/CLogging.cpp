@@ -8,6 +8,7 @@
 #include "Logging/CLogFileRing.h"
 #include "Logging/CLogIniSettings.h"
 #include "Logging/FormatLine.h"
+#include "Logging/LogErrors.h"
 #include "Logging/LogFileLayout.h"
 #include "Logging/LogFormat.h"
 #include "Logging/LogLevels.h"

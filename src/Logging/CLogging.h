@@ -68,8 +68,8 @@ public:
     void LogInformation(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
                         ...) override;
 
-    // The common application-data folder; 87 without a buffer or folder, 80 when it was cut
-    // to fit.
+    // The common application-data folder; ERROR_INVALID_PARAMETER (87) without a buffer or
+    // folder, 80 when it was cut to fit (the number callers know, whatever winerror.h calls it).
     virtual DWORD GetLogRootFolder(wchar_t* buffer, DWORD capacity);
 
 private:

@@ -22,10 +22,10 @@ struct LogLineSource {
 };
 
 // One log-file line: time stamp and level name, the fields that Options selects, the message,
-// and "\r\n" unless the message brings its own line feed. 87 for a missing or empty message,
-// missing out arguments or a level without a name; 14 when the line cannot be allocated. On
-// success text holds the line (its only allocation) and byteSize its size in bytes with the
-// terminating zero; on failure both are left alone.
+// and "\r\n" unless the message brings its own line feed. ERROR_INVALID_PARAMETER (87) for a
+// missing or empty message, missing out arguments or a level without a name; ERROR_OUTOFMEMORY
+// (14) when the line cannot be allocated. On success text holds the line (its only allocation)
+// and byteSize its size in bytes with the terminating zero; on failure both are left alone.
 DWORD FormatLine(const LogLineSource& logger, const wchar_t* file, const wchar_t* function, int line,
                  DWORD level, const wchar_t* message, DWORD* byteSize,
                  std::unique_ptr<wchar_t[]>* text) noexcept;

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "Logging/CLoggingIf_ex.h"
+#include "Logging/LogDefaults.h"
 #include "Logging/LogFormat.h"
+#include "Logging/LogMessageLimits.h"
 
 namespace ETWLogging {
 

@@ -7,6 +7,20 @@
 namespace ETWLogging {
 namespace {
 
+// Each field's tag, as the trace's readers know them.
+enum FieldTag : DWORD {
+    TAG_PROCESS_ID = 4,
+    TAG_THREAD_ID = 5,
+    TAG_SOURCE_FILE = 6,
+    TAG_LINE = 7,
+    TAG_FUNCTION = 8,
+    TAG_LIBRARY_FILE_NAME = 9,
+    TAG_LIBRARY_VERSION = 10,
+    TAG_GROUP = 11,
+    TAG_MESSAGE = 12,
+    TAG_PROCESS_NAME = 13,
+};
+
 constexpr DWORD KIND_NUMBER = 2;
 constexpr DWORD KIND_STRING = 4;
 constexpr DWORD KIND_LINE = 5;
@@ -44,7 +58,7 @@ BYTE* Put(BYTE* target, const void* bytes, size_t count) {
     return target;
 }
 
-BYTE* PutField(BYTE* target, DWORD tag, DWORD kind, const void* bytes, size_t count) {
+BYTE* PutField(BYTE* target, FieldTag tag, DWORD kind, const void* bytes, size_t count) {
     const WORD length = static_cast<WORD>(count);
     std::memcpy(target, &tag, sizeof tag);
     std::memcpy(target + 4, &kind, sizeof kind);
@@ -52,11 +66,11 @@ BYTE* PutField(BYTE* target, DWORD tag, DWORD kind, const void* bytes, size_t co
     return Put(target + FIELD_HEADER_BYTES, bytes, count);
 }
 
-BYTE* PutNumber(BYTE* target, DWORD tag, DWORD kind, int value) {
+BYTE* PutNumber(BYTE* target, FieldTag tag, DWORD kind, int value) {
     return PutField(target, tag, kind, &value, sizeof value);
 }
 
-BYTE* PutText(BYTE* target, DWORD tag, std::wstring_view text) {
+BYTE* PutText(BYTE* target, FieldTag tag, std::wstring_view text) {
     return PutField(target, tag, KIND_STRING, text.data(), FittingCharacters(text) * sizeof(wchar_t));
 }
 
@@ -66,12 +80,12 @@ TracePayload::TracePayload(const TraceRecordView& constant)
     : head_(2 * NUMBER_FIELD_BYTES + TextFieldBytes(constant.processName)),
       tail_(TextFieldBytes(constant.libraryFileName) + TextFieldBytes(constant.libraryVersion) +
             TextFieldBytes(constant.group)) {
-    BYTE* head = PutNumber(head_.data(), 4, KIND_NUMBER, constant.processId);
-    head = PutNumber(head, 5, KIND_NUMBER, 0);
-    PutText(head, 13, constant.processName);
-    BYTE* tail = PutText(tail_.data(), 9, constant.libraryFileName);
-    tail = PutText(tail, 10, constant.libraryVersion);
-    PutText(tail, 11, constant.group);
+    BYTE* head = PutNumber(head_.data(), TAG_PROCESS_ID, KIND_NUMBER, constant.processId);
+    head = PutNumber(head, TAG_THREAD_ID, KIND_NUMBER, 0);
+    PutText(head, TAG_PROCESS_NAME, constant.processName);
+    BYTE* tail = PutText(tail_.data(), TAG_LIBRARY_FILE_NAME, constant.libraryFileName);
+    tail = PutText(tail, TAG_LIBRARY_VERSION, constant.libraryVersion);
+    PutText(tail, TAG_GROUP, constant.group);
 }
 
 size_t TracePayload::Size(const TraceRecordView& message) const noexcept {
@@ -83,11 +97,11 @@ void TracePayload::Write(const TraceRecordView& message, BYTE* target) const noe
     BYTE* const head = target;
     target = Put(target, head_.data(), head_.size());
     std::memcpy(head + THREAD_ID_OFFSET, &message.threadId, sizeof message.threadId);
-    target = PutText(target, 6, message.sourceFile);
-    target = PutNumber(target, 7, KIND_LINE, message.line);
-    target = PutText(target, 8, message.function);
+    target = PutText(target, TAG_SOURCE_FILE, message.sourceFile);
+    target = PutNumber(target, TAG_LINE, KIND_LINE, message.line);
+    target = PutText(target, TAG_FUNCTION, message.function);
     target = Put(target, tail_.data(), tail_.size());
-    PutText(target, 12, message.messageText);
+    PutText(target, TAG_MESSAGE, message.messageText);
 }
 
 DWORD TracePayload::Serialize(const TraceRecord& record, std::vector<BYTE>& payload) {

@@ -27,7 +27,8 @@ public:
     size_t Size(const TraceRecordView& message) const noexcept;
     void Write(const TraceRecordView& message, BYTE* target) const noexcept;
 
-    // The whole record at once. 0, or 14 when memory ran out; never throws.
+    // The whole record at once. 0, or ERROR_OUTOFMEMORY (14) when memory ran out; never
+    // throws.
     static DWORD Serialize(const TraceRecord& record, std::vector<BYTE>& payload);
 
 private:

@@ -21,7 +21,8 @@ public:
 
     virtual ~CRegKeyImpl();
 
-    // RegQueryValueExW semantics: a null buffer asks for the size, a small one gives 234.
+    // RegQueryValueExW semantics: a null buffer asks for the size, a small one gives
+    // ERROR_MORE_DATA (234).
     virtual DWORD ReadValue(const wchar_t* name, DWORD* type, void* buffer, DWORD* size);
     virtual DWORD WriteValue(const wchar_t* name, DWORD type, const void* data, DWORD size);
 

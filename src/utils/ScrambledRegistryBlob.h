@@ -17,7 +17,7 @@ public:
     // 0, ERROR_NOT_ENOUGH_MEMORY (8), ERROR_ENCRYPTION_FAILED (6000) or a CNG error.
     static DWORD Seal(DWORD type, const std::string& payload, std::vector<std::uint8_t>& blob);
 
-    // Checks size, digest, length and magic (ERROR_INVALID_DATA, 13, when any fails) and
+    // Checks size, digest, length and magic (ERROR_INVALID_DATA (13) when any fails) and
     // reports the recorded type; with payload given, also descrambles it.
     static DWORD Open(const std::vector<std::uint8_t>& blob, DWORD& type, std::string* payload);
 };

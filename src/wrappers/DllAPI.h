@@ -17,7 +17,8 @@ public:
     virtual ~DllAPI() = default;
 
     // Loads the file only when it passes isTrustedFile. The handle is null on failure, with
-    // the thread's last error set: 87 for an empty path, 5 for a refused file.
+    // the thread's last error set: ERROR_INVALID_PARAMETER (87) for an empty path,
+    // ERROR_ACCESS_DENIED (5) for a refused file.
     virtual bool loadLibrary(const wchar_t* path, HMODULE* handle);
 
     // Null when the module has no such export.

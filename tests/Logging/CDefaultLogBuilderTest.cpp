@@ -16,6 +16,7 @@
 #include "Logging/CVornixLogHandler.h"
 #include "Logging/LogCalls.h"
 #include "Logging/LogLevels.h"
+#include "Logging/LogMechanisms.h"
 #include "support/CapturingLogger.h"
 #include "utils/FileSystemHelpers.h"
 #include "utils/UniqueResource.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "Logging/LogLevels.h"
+#include "Logging/LogErrors.h"
 #include "Logging/TraceLibraryInfo.h"
 #include "Logging/TracePayload.h"
 #include "support/TestRegistryKey.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Logging/LogDefaults.h"
 #include "support/CapturingLogger.h"
 
 namespace {
@@ -25,7 +26,8 @@ protected:
 
 TEST_F(LogStatement, ReachesAnExtendedLoggerThroughLogExWithItsSourceAndFunction) {
     const int line = __LINE__ + 1;
-    HXLOG(LOG_LEVEL_ERROR, L"dll\\SharedLibrary", L"Corvane::SharedLibrary::loadLibrary", L"LoadLibrary Failed. GLE: %lu", 5UL);
+    HXLOG(LOG_LEVEL_ERROR, L"dll\\SharedLibrary", L"Corvane::SharedLibrary::loadLibrary",
+          L"LoadLibrary Failed. GLE: %lu", 5UL);
     const auto entries = log.entries();
     ASSERT_EQ(1u, entries.size());
     EXPECT_EQ(LogEntry::Path::LogEx, entries[0].path);
@@ -38,8 +40,8 @@ TEST_F(LogStatement, ReachesAnExtendedLoggerThroughLogExWithItsSourceAndFunction
 
 // Formats behave as a Windows build prints them: %ls wide, %hs narrow, %lu unsigned long.
 TEST_F(LogStatement, FormatsWideNarrowAndNumbersAsWindowsDoes) {
-    HXLOG(LOG_LEVEL_NORMAL, L"f", L"g", L"%ls(%lu) %hs %d %08X %lld", L"MODULE_STATUS_NOT_FOUND", 2147483658UL, "narrow",
-          -3, 0xABCu, -9000000000LL);
+    HXLOG(LOG_LEVEL_NORMAL, L"f", L"g", L"%ls(%lu) %hs %d %08X %lld", L"MODULE_STATUS_NOT_FOUND",
+          2147483658UL, "narrow", -3, 0xABCu, -9000000000LL);
     ASSERT_EQ(1u, log.entries().size());
     EXPECT_EQ(L"MODULE_STATUS_NOT_FOUND(2147483658) narrow -3 00000ABC -9000000000", log.entries()[0].text);
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Logging/CDefaultLogBuilder.h"
-#include "Logging/LogLevels.h"
+#include "Logging/LogMechanisms.h"
 #include "support/TestRegistryKey.h"
 #include "utils/CObfuscatedRegKey.h"
 

@@ -1,7 +1,7 @@
 #include "support/CapturingLogger.h"
 
 #include "Logging/CLoggerHolder.h"
-#include "Logging/LogLevels.h"
+#include "Logging/LogDefaults.h"
 
 namespace PelmoraTests {
 

@@ -8,7 +8,7 @@
 
 #include "ConsoleText.h"
 #include "Logging/CLoggerHolder.h"
-#include "Logging/LogLevels.h"
+#include "Logging/LogDefaults.h"
 #include "OptionWords.h"
 #include "RegistryView.h"
 #include "ToolError.h"

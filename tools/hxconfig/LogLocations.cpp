@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include "Arguments.h"
-#include "Logging/LogLevels.h"
+#include "Logging/LogDefaults.h"
 #include "ToolError.h"
 
 namespace hxconfig {

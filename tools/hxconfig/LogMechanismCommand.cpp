@@ -4,7 +4,7 @@
 
 #include "Arguments.h"
 #include "CommandWords.h"
-#include "Logging/LogLevels.h"
+#include "Logging/LogMechanisms.h"
 #include "Logging/LoggingMechanism.h"
 #include "RegistryView.h"
 #include "ToolError.h"

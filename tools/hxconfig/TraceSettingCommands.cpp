@@ -10,6 +10,7 @@
 #include "ConsoleText.h"
 #include "Logging/CETWConfigurationListener.h"
 #include "Logging/ETWAppProperties.h"
+#include "Logging/LogLevels.h"
 #include "NumberText.h"
 #include "ToolError.h"
 #include "ViewReadings.h"
@@ -30,7 +31,8 @@ struct TraceSetting {
 // Enable is a switch; the logger clamps any Severity to its levels 1 to 6.
 const TraceSetting traceSettings[] = {
     {CETWConfigurationListener::ENABLE_VALUE, 0, 1},
-    {CETWConfigurationListener::SEVERITY_VALUE, 1, 6},
+    {CETWConfigurationListener::SEVERITY_VALUE, ETWLogging::LOG_LEVEL_NORMAL,
+     ETWLogging::LOG_LEVEL_INFORMATION2},
 };
 
 int findSetting(const std::wstring& name, const TraceSetting*& setting) {

@@ -5,7 +5,7 @@
 #include "FileFacts.h"
 #include "LogMechanismCommand.h"
 #include "Logging/LogFileLayout.h"
-#include "Logging/LogLevels.h"
+#include "Logging/LogMechanisms.h"
 #include "RecordingPathSearch.h"
 #include "ViewProcessInfo.h"
 #include "dll/BlockListKey.h"
