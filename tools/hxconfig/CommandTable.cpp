@@ -11,28 +11,9 @@
 namespace hxconfig {
 
 namespace {
-int runRegistry(const std::wstring&, const Arguments& arguments) {
-    return runRegistryCommand(arguments);
-}
-
-int runIni(const std::wstring&, const Arguments& arguments) {
-    return runIniCommand(arguments);
-}
-
-int runLog(const std::wstring&, const Arguments& arguments) {
-    return runLogCommand(arguments);
-}
-
-int runTrace(const std::wstring&, const Arguments& arguments) {
-    return runTraceCommand(arguments);
-}
-
-int runInstallFolder(const std::wstring&, const Arguments& arguments) {
-    return runInstallFolderCommand(arguments);
-}
-
-int runDoctor(const std::wstring&, const Arguments& arguments) {
-    return runDoctorCommand(arguments);
+// For the commands that are one word: they need not know it.
+template <int (*run)(const Arguments&)> int withoutName(const std::wstring&, const Arguments& arguments) {
+    return run(arguments);
 }
 
 const char* const registryUsage =
@@ -103,15 +84,15 @@ const char* const doctorDetails =
     "trust check, the logging), then a verdict. Exit status 0 when the report would be published.\n";
 
 const std::vector<Command> table = {
-    {L"reg", registryUsage, registryDetails, runRegistry},
-    {L"ini", iniUsage, iniDetails, runIni},
+    {L"reg", registryUsage, registryDetails, withoutName<runRegistryCommand>},
+    {L"ini", iniUsage, iniDetails, withoutName<runIniCommand>},
     {L"block", blockUsage, blockDetails, runBlockListCommand},
     {L"unblock", blockUsage, blockDetails, runBlockListCommand},
     {L"blocked", blockUsage, blockDetails, runBlockListCommand},
-    {L"log", logUsage, logDetails, runLog},
-    {L"trace", traceUsage, traceDetails, runTrace},
-    {L"installdir", installFolderUsage, installFolderDetails, runInstallFolder},
-    {L"doctor", doctorUsage, doctorDetails, runDoctor},
+    {L"log", logUsage, logDetails, withoutName<runLogCommand>},
+    {L"trace", traceUsage, traceDetails, withoutName<runTraceCommand>},
+    {L"installdir", installFolderUsage, installFolderDetails, withoutName<runInstallFolderCommand>},
+    {L"doctor", doctorUsage, doctorDetails, withoutName<runDoctorCommand>},
 };
 
 const char* const viewDetails =
