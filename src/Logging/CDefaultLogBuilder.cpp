@@ -37,10 +37,12 @@ bool CDefaultLogBuilder::BuildEx(const wchar_t* applicationName, const wchar_t* 
         (host != nullptr && *host == L'\0')) {
         return false;
     }
+    // Not counted until it is handed out: a logger that fails to initialise is deleted here.
     std::unique_ptr<CLoggingIf> created(factory_->Create(kind));
     if (!created || Initialise(*created, applicationName, group, module, host) != ERROR_SUCCESS) {
         return false;
     }
+    // The caller's reference; Release gives it back and the last one ends the logger.
     *logger = created.release();
     (*logger)->AddRef();
     return true;

@@ -167,11 +167,17 @@ DWORD CETWLogging::GetSeverity() {
     return traceLevel_;
 }
 
+// Counted like the file logger, so that the last owner's Release ends this one too; callers are
+// told 0 either way.
 ULONG CETWLogging::AddRef() {
+    ++references_;
     return 0;
 }
 
 ULONG CETWLogging::Release() {
+    if (--references_ == 0) {
+        delete this;
+    }
     return 0;
 }
 

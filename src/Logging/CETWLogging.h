@@ -112,6 +112,7 @@ private:
     std::atomic<DWORD> traceLevel_{3};
     std::wstring group_;
     std::wstring host_;
+    std::atomic<LONG> references_{0};
     std::wstring processName_;
     std::wstring moduleName_;
     std::wstring componentPath_;

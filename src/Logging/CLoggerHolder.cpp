@@ -43,8 +43,7 @@ void CLoggerHolder::Populate(CLogBuilderIf_ex& builder, const wchar_t* applicati
         !builder.Build(group, module, host, mechanism, &built, nullptr)) {
         return;
     }
-    delete logger;
-    logger = built;
+    logger.reset(built);
 
     Vornix::ILoggingHandler* bridge = &CVornixLogHandler::Instance();
     if (Vornix::CLogger::RegisterHandler(bridge) == ERROR_SUCCESS) {
@@ -61,8 +60,7 @@ void CLoggerHolder::Release() {
         Vornix::CLogger::UnregisterHandler(registeredHandler);
         registeredHandler = nullptr;
     }
-    delete logger;
-    logger = nullptr;
+    logger.reset();
 }
 
 CLoggerHolder* GetLogger(const wchar_t* applicationName, const wchar_t* group, HMODULE module,

@@ -5,13 +5,14 @@
 #include "Logging/CLogBuilderIf_ex.h"
 #include "Logging/CLoggingIf.h"
 #include "Logging/ILoggingHandler.h"
+#include "Logging/LoggerRelease.h"
 
 namespace ETWLogging {
 
 // The process-wide logger, made once by GetLogger and kept until the process exits.
 class CLoggerHolder {
 public:
-    CLoggingIf* logger = nullptr;                         // owned; null when none could be built
+    LoggerReference logger; // the builder's reference; null when none could be built
     Vornix::ILoggingHandler* registeredHandler = nullptr; // the bridge this holder registered
 
     CLoggerHolder() = default;
@@ -24,7 +25,8 @@ public:
     void Populate(CLogBuilderIf_ex& builder, const wchar_t* applicationName, const wchar_t* group,
                   HMODULE module, const wchar_t* host, DWORD mechanism);
 
-    // Unregisters the bridge and destroys the logger; what process exit does.
+    // Unregisters the bridge and gives back the logger's reference, which ends the logger
+    // unless a caller still holds one of its own; what process exit does.
     void Release();
 };
 

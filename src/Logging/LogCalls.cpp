@@ -32,7 +32,7 @@ void LogMessageV(DWORD level, const wchar_t* file, const wchar_t* function, int 
     try {
         CLoggerHolder* holder =
             GetLogger(defaultApplicationName, defaultGroup, defaultModule, defaultHost, defaultMechanism);
-        CLoggingIf* logger = holder->logger;
+        CLoggingIf* logger = holder->logger.get();
         if (logger == nullptr || !logger->IsLevelEnabled(level) || logger->Prepare() != ERROR_SUCCESS) {
             return;
         }
@@ -75,7 +75,7 @@ DWORD LogThroughHolderV(CLoggerHolder* holder, DWORD level, const wchar_t* file,
         if (message.size() > LOG_WHOLE_LIMIT_CHARS) {
             message.resize(LOG_BUFFER_CHARS);
         }
-        return Deliver(holder->logger, file, function, line, level, message.c_str());
+        return Deliver(holder->logger.get(), file, function, line, level, message.c_str());
     } catch (...) {
         return ERROR_FUNCTION_FAILED;
     }
@@ -90,7 +90,7 @@ DWORD LogDirect(CLoggerHolder* holder, const wchar_t* file, const wchar_t* funct
         if (const DWORD prepared = holder->logger->Prepare()) {
             return prepared;
         }
-        return Deliver(holder->logger, file, function, line, level, message);
+        return Deliver(holder->logger.get(), file, function, line, level, message);
     } catch (...) {
         return ERROR_FUNCTION_FAILED;
     }

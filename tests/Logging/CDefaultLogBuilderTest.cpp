@@ -1,6 +1,7 @@
 #include "Logging/CDefaultLogBuilder.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -18,8 +19,11 @@
 #include "Logging/LogLevels.h"
 #include "Logging/LogMechanisms.h"
 #include "support/CapturingLogger.h"
+#include "support/TestRegistryKey.h"
 #include "utils/FileSystemHelpers.h"
 #include "utils/UniqueResource.h"
+
+#include "FakeTraceApi.h"
 
 namespace {
 
@@ -156,9 +160,9 @@ TEST(LogBuilder, TheProductBuilderMakesTheFileLoggerForLogFiles) {
     EXPECT_EQ(20001u, out->Init(L"_no_group", nullptr, L"_no_host", nullptr));
 
     CLoggerHolder holder;
-    holder.logger = out;
+    holder.logger.reset(out);
     EXPECT_EQ(0u, LogDirect(&holder, L"dll\\SharedLibrary", L"f", 7, LOG_LEVEL_ERROR, L"to the file"));
-    holder.logger = nullptr;
+    holder.logger.release();
     EXPECT_EQ(0u, out->Release()); // the builder's reference
 
     std::string bytes;
@@ -183,7 +187,7 @@ TEST(LoggerHolder, KeepsTheBuiltLoggerAndRegistersTheBridge) {
         CDefaultLogBuilder builder(std::make_shared<OneLoggerFactory>(logger));
         CLoggerHolder holder;
         holder.Populate(builder, nullptr, L"_no_group", nullptr, L"_no_host", 0);
-        EXPECT_EQ(logger, holder.logger);
+        EXPECT_EQ(logger, holder.logger.get());
         EXPECT_EQ(&CVornixLogHandler::Instance(), holder.registeredHandler);
         EXPECT_EQ(&CVornixLogHandler::Instance(), Vornix::CLogger::RegisteredHandler());
         holder.Release();
@@ -208,6 +212,115 @@ TEST(LoggerHolder, IsMadeOnceForTheProcess) {
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(first, GetLogger(L"other", L"other", nullptr, L"other", 1));
     EXPECT_EQ(first, CurrentLoggerHolder());
+}
+
+// A capturing logger that notes its destruction, so that a test can count how often it ended.
+class EndCountingLogger : public CapturingLogger {
+public:
+    explicit EndCountingLogger(int& ends) : ends_(ends) {}
+    ~EndCountingLogger() override { ++ends_; }
+
+private:
+    int& ends_;
+};
+
+// Builds a logger into a holder the way the process does, with the bridge put back afterwards.
+class LoggerHolderOwnership : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = Vornix::CLogger::RegisteredHandler();
+        if (saved_ != nullptr) {
+            Vornix::CLogger::UnregisterHandler(saved_);
+        }
+    }
+    void TearDown() override {
+        if (saved_ != nullptr) {
+            Vornix::CLogger::RegisterHandler(saved_);
+        }
+    }
+
+    // How many times the logger built into the holder has ended so far.
+    using EndCount = std::function<int()>;
+
+    // Each kind of logger made so that its end can be counted: the trace provider unregisters
+    // itself exactly when it is destroyed.
+    struct Kind {
+        const char* name;
+        std::function<CLoggingIf*(EndCount&)> make;
+    };
+    std::vector<Kind> Kinds() {
+        return {
+            {"self-destroying", [this](EndCount& ended) {
+                 ended = [this] { return ends_; };
+                 return new EndCountingLogger(ends_);
+             }},
+            {"trace provider", [this](EndCount& ended) {
+                 ended = [this] { return static_cast<int>(traceApi_->unregistered.size()); };
+                 auto* trace = new CETWLogging(traceApi_, internal::ETWAppProperties(registry_.handle()));
+                 return trace;
+             }},
+        };
+    }
+
+    // Builds with the product's builder, which takes the reference the holder then owns.
+    CLoggingIf* Populate(CLoggerHolder& holder, CLoggingIf* logger) {
+        CDefaultLogBuilder builder(std::make_shared<OneLoggerFactory>(logger));
+        holder.Populate(builder, nullptr, L"_no_group", nullptr, L"_no_host", 0);
+        if (holder.logger == nullptr) {
+            return nullptr;
+        }
+        holder.logger->Prepare();
+        return logger;
+    }
+
+    int ends_ = 0;
+    PelmoraTests::TestRegistryKey registry_;
+    std::shared_ptr<PelmoraTests::FakeTraceApi> traceApi_ = std::make_shared<PelmoraTests::FakeTraceApi>();
+
+private:
+    Vornix::ILoggingHandler* saved_ = nullptr;
+};
+
+// A caller's balanced AddRef and Release leave the holder's logger alive; the holder's own
+// release then ends it, once.
+TEST_F(LoggerHolderOwnership, ABalancedCallerPairLeavesTheLoggerToTheHolder) {
+    for (const Kind& kind : Kinds()) {
+        EndCount ended;
+        CLoggerHolder holder;
+        CLoggingIf* logger = Populate(holder, kind.make(ended));
+        ASSERT_NE(nullptr, logger) << kind.name;
+        logger->AddRef();
+        logger->Release();
+        EXPECT_EQ(0, ended()) << kind.name;
+        EXPECT_EQ(0u, holder.logger->Log(L"f", L"F", 1, LOG_LEVEL_ERROR, L"still usable")) << kind.name;
+        holder.Release();
+        EXPECT_EQ(1, ended()) << kind.name;
+        holder.Release();
+        EXPECT_EQ(1, ended()) << kind.name;
+        ends_ = 0;
+        traceApi_->unregistered.clear();
+    }
+}
+
+// A caller that still holds a reference when the holder lets go keeps the logger until its
+// own release.
+TEST_F(LoggerHolderOwnership, AReferenceHeldPastTheHolderEndsTheLoggerAtItsRelease) {
+    for (const Kind& kind : Kinds()) {
+        EndCount ended;
+        CLoggingIf* logger = nullptr;
+        {
+            CLoggerHolder holder;
+            logger = Populate(holder, kind.make(ended));
+            ASSERT_NE(nullptr, logger) << kind.name;
+            logger->AddRef();
+        }
+        ASSERT_EQ(0, ended()) << kind.name << ": ended while a caller held it";
+        EXPECT_TRUE(logger->IsEnabled()) << kind.name;
+        logger->Release();
+        EXPECT_EQ(1, ended()) << kind.name;
+        ends_ = 0;
+        traceApi_->unregistered.clear();
+    }
 }
 
 } // namespace

@@ -15,15 +15,19 @@ ETWLogging::CLoggerHolder* processHolder() {
 CapturingLogger& InstallCapturingLogger() {
     ETWLogging::CLoggerHolder* holder = processHolder();
     auto* logger = new CapturingLogger;
-    delete holder->logger;
-    holder->logger = logger;
+    logger->AddRef();
+    holder->logger.reset(logger);
     return *logger;
 }
 
-ScopedHolderLogger::ScopedHolderLogger(ETWLogging::CLoggingIf* logger) : saved_(processHolder()->logger) {
-    processHolder()->logger = logger;
+ScopedHolderLogger::ScopedHolderLogger(ETWLogging::CLoggingIf* logger) : saved_(processHolder()->logger.release()) {
+    processHolder()->logger.reset(logger);
 }
 
-ScopedHolderLogger::~ScopedHolderLogger() { processHolder()->logger = saved_; }
+// Neither logger is released: the swap only lends the holder a logger for the scope.
+ScopedHolderLogger::~ScopedHolderLogger() {
+    processHolder()->logger.release();
+    processHolder()->logger.reset(saved_);
+}
 
 } // namespace PelmoraTests

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -60,7 +61,18 @@ public:
     DWORD GetMaxSize() override { return 0; }
     void SetSeverity(DWORD) override {}
     DWORD GetSeverity() override { return 0; }
-    ULONG AddRef() override { return ++addRefCalls; }
+    // Counted as the product's loggers count, so that whoever owns the last reference ends it.
+    ULONG AddRef() override {
+        ++addRefCalls;
+        return static_cast<ULONG>(++references_);
+    }
+    ULONG Release() override {
+        const LONG count = --references_;
+        if (count == 0) {
+            delete this;
+        }
+        return static_cast<ULONG>(count);
+    }
     void LogNormal(const wchar_t*, const wchar_t*, int, const wchar_t*, ...) override {}
     void LogError(const wchar_t*, const wchar_t*, int, const wchar_t*, ...) override {}
     void LogWarning(const wchar_t*, const wchar_t*, int, const wchar_t*, ...) override {}
@@ -78,6 +90,7 @@ protected:
 private:
     mutable std::mutex mutex_;
     std::vector<LogEntry> entries_;
+    std::atomic<LONG> references_{0};
 };
 
 template <typename Base> std::vector<std::wstring> BasicCapturingLogger<Base>::texts() const {
