@@ -14,6 +14,7 @@
 #include "Logging/CETWLogging.h"
 #include "Logging/LogFormat.h"
 #include "Logging/LogLevels.h"
+#include "Logging/LogMessageLimits.h"
 
 namespace {
 
@@ -30,10 +31,10 @@ const unsigned long LAST_ERROR = 126;
 
 // The formatting step alone; the first character is returned so that it cannot be left out.
 wchar_t formatLine(const wchar_t* format, ...) {
-    wchar_t line[CETWLogging::MESSAGE_CHARS];
+    wchar_t line[ETWLogging::LOG_BUFFER_CHARS];
     va_list args;
     va_start(args, format);
-    ETWLogging::FormatBounded(line, CETWLogging::MESSAGE_CHARS, format, args);
+    ETWLogging::FormatBounded(line, ETWLogging::LOG_BUFFER_CHARS, format, args);
     va_end(args);
     return line[0];
 }

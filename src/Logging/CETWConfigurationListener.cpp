@@ -7,9 +7,6 @@
 
 namespace ETWLogging {
 
-const wchar_t* const CETWConfigurationListener::ENABLE_VALUE = L"Enable";
-const wchar_t* const CETWConfigurationListener::SEVERITY_VALUE = L"Severity";
-
 namespace {
 // Without a group the component path starts with its separator, and the group's key is the
 // provider key itself.

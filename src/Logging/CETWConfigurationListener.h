@@ -17,8 +17,8 @@ class CETWLogging;
 // level the session asks for.
 class CETWConfigurationListener : public LoggingConfigListenerIf {
 public:
-    static const wchar_t* const ENABLE_VALUE;   // "Enable"
-    static const wchar_t* const SEVERITY_VALUE; // "Severity"
+    static constexpr const wchar_t* ENABLE_VALUE = L"Enable";
+    static constexpr const wchar_t* SEVERITY_VALUE = L"Severity";
 
     explicit CETWConfigurationListener(const internal::ETWAppProperties& properties);
 

@@ -9,6 +9,7 @@
 #include "Logging/LogErrors.h"
 #include "Logging/LogFormat.h"
 #include "Logging/LogLevels.h"
+#include "Logging/LogMessageLimits.h"
 #include "Logging/TraceLibraryInfo.h"
 #include "Logging/TracePayload.h"
 #include "Logging/TracePayloadBuffer.h"
@@ -16,9 +17,9 @@
 namespace ETWLogging {
 namespace {
 
-constexpr DWORD LEVEL_FALLBACK = 3;
-constexpr DWORD LEVEL_LOWEST = 1;
-constexpr DWORD LEVEL_HIGHEST = 6;
+// The level of a message that no session setting can hold back, and the one a trace event
+// takes for a level the trace has none of.
+constexpr DWORD LEVEL_FALLBACK = LOG_LEVEL_INFORMATION;
 constexpr ULONG HEADER_FLAGS = WNODE_FLAG_TRACED_GUID | WNODE_FLAG_USE_MOF_PTR;
 
 // The classic header followed by the one data descriptor it announces.
@@ -160,7 +161,7 @@ DWORD CETWLogging::GetMaxSize() {
 }
 
 void CETWLogging::SetSeverity(DWORD level) {
-    traceLevel_ = std::clamp(level, LEVEL_LOWEST, LEVEL_HIGHEST);
+    traceLevel_ = std::clamp(level, LOG_LEVEL_NORMAL, LOG_LEVEL_INFORMATION2);
 }
 
 DWORD CETWLogging::GetSeverity() {
@@ -204,8 +205,8 @@ DWORD CETWLogging::Log(const wchar_t* file, const wchar_t* function, int line, D
 
 void CETWLogging::LogPrintfForm(DWORD level, const wchar_t* file, const wchar_t* function, int line,
                                 const wchar_t* format, va_list args) {
-    wchar_t message[PRINTF_FORM_CHARS];
-    FormatBounded(message, PRINTF_FORM_CHARS, format, args);
+    wchar_t message[LOG_WHOLE_LIMIT_CHARS];
+    FormatBounded(message, LOG_WHOLE_LIMIT_CHARS, format, args);
     Log(file, function, line, level, message);
 }
 
@@ -271,8 +272,8 @@ DWORD CETWLogging::LogV(DWORD level, const wchar_t* file, const wchar_t* functio
     if (!enabled_ || !IsLevelEnabled(level)) {
         return ERROR_SUCCESS;
     }
-    wchar_t message[MESSAGE_CHARS];
-    FormatBounded(message, MESSAGE_CHARS, format, args);
+    wchar_t message[LOG_BUFFER_CHARS];
+    FormatBounded(message, LOG_BUFFER_CHARS, format, args);
     Send(MapTraceLevel(level), MessageRecord(file, function, line, TextBefore0(message)));
     return ERROR_SUCCESS;
 }
@@ -290,7 +291,8 @@ void CETWLogging::Send(DWORD level, const TraceRecordView& record) {
     EventWithData event{};
     event.header.Size = sizeof event;
     event.header.Class.Type = 1;
-    event.header.Class.Level = static_cast<UCHAR>(level >= 1 && level <= 5 ? level : LEVEL_FALLBACK);
+    event.header.Class.Level =
+        static_cast<UCHAR>(level >= LOG_LEVEL_NORMAL && level <= LOG_LEVEL_CRITICAL ? level : LEVEL_FALLBACK);
     event.header.Class.Version = 1;
     event.header.Guid = eventClassId_;
     event.header.Flags = HEADER_FLAGS;
@@ -402,7 +404,7 @@ DWORD CETWLogging::Shutdown() {
 }
 
 DWORD CETWLogging::MapTraceLevel(DWORD level) {
-    return level == LEVEL_HIGHEST ? LEVEL_FALLBACK : level;
+    return level == LOG_LEVEL_INFORMATION2 ? LOG_LEVEL_INFORMATION : level;
 }
 
 void CETWLogging::FillRecord(const wchar_t* file, const wchar_t* function, int line, TraceRecord& record) {

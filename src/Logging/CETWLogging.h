@@ -8,9 +8,11 @@
 #include <windows.h>
 
 #include <evntrace.h>
+#include <wmistr.h>
 
 #include "Logging/CLoggingIf_ex.h"
 #include "Logging/ETWAppProperties.h"
+#include "Logging/LogLevels.h"
 #include "Logging/LoggingConfigListenerIf.h"
 #include "Logging/TraceApi.h"
 #include "Logging/TracePayload.h"
@@ -25,10 +27,9 @@ namespace ETWLogging {
 class CETWLogging : public CLoggingIf_ex {
 public:
     static const GUID EVENT_CLASS_ID;
-    static constexpr size_t MESSAGE_CHARS = 2080;
-    static constexpr size_t PRINTF_FORM_CHARS = 4160;
-    static constexpr DWORD REQUEST_ENABLE = 4;
-    static constexpr DWORD REQUEST_DISABLE = 5;
+    // The control callback's requests that enable and disable the provider.
+    static constexpr DWORD REQUEST_ENABLE = WMI_ENABLE_EVENTS;
+    static constexpr DWORD REQUEST_DISABLE = WMI_DISABLE_EVENTS;
 
     // api empty: the real trace functions of advapi32. properties: not yet initialised; InitEx
     // initialises this logger's copy (a different registry root serves tests).
@@ -109,7 +110,7 @@ private:
     GUID eventClassId_{};
     std::unique_ptr<LoggingConfigListenerIf> listener_;
     std::atomic<bool> enabled_{true};
-    std::atomic<DWORD> traceLevel_{3};
+    std::atomic<DWORD> traceLevel_{LOG_LEVEL_INFORMATION};
     std::wstring group_;
     std::wstring host_;
     std::atomic<LONG> references_{0};

@@ -26,12 +26,6 @@ public:
 };
 } // namespace
 
-const wchar_t* const defaultApplicationName = nullptr;
-const wchar_t* const defaultGroup = L"_no_group";
-const HMODULE defaultModule = nullptr;
-const wchar_t* const defaultHost = L"_no_host";
-const DWORD defaultMechanism = LOG_MECHANISM_CONFIGURED;
-
 CLoggerHolder::~CLoggerHolder() {
     Release();
 }

@@ -12,6 +12,7 @@
 #include "Logging/LogFileLayout.h"
 #include "Logging/LogFormat.h"
 #include "Logging/LogLevels.h"
+#include "Logging/LogMessageLimits.h"
 #include "Logging/PlainLogPath.h"
 #include "utils/FileSystemHelpers.h"
 
@@ -19,10 +20,9 @@ namespace ETWLogging {
 
 namespace {
 
-// Messages of the printf forms are cut to fit.
-constexpr std::size_t FORMATTED_MESSAGE_CHARS = 4160;
-// Reported when the application-data folder had to be cut to fit the caller's buffer.
-constexpr DWORD ERROR_ROOT_FOLDER_CUT = 80;
+// Reported when the application-data folder had to be cut to fit the caller's buffer: the
+// number callers have always been given, which winerror.h happens to call ERROR_FILE_EXISTS.
+constexpr DWORD ROOT_FOLDER_CUT = ERROR_FILE_EXISTS;
 
 std::wstring FileNameOf(const wchar_t* path) {
     const wchar_t* backslash = std::wcsrchr(path, L'\\');
@@ -55,10 +55,10 @@ constexpr const wchar_t* OVERSIZED_INI =
 constexpr const wchar_t* REFUSED_LINK = L"Nothing is written to %ls: it is a link or not a plain file.";
 
 std::wstring Formatted(const wchar_t* format, ...) {
-    wchar_t text[FORMATTED_MESSAGE_CHARS];
+    wchar_t text[LOG_WHOLE_LIMIT_CHARS];
     va_list args;
     va_start(args, format);
-    FormatBounded(text, FORMATTED_MESSAGE_CHARS, format, args);
+    FormatBounded(text, LOG_WHOLE_LIMIT_CHARS, format, args);
     va_end(args);
     return text;
 }
@@ -451,8 +451,8 @@ ULONG CLogging::Release() {
 
 void CLogging::LogFormatted(DWORD level, const wchar_t* file, const wchar_t* function, int line,
                             const wchar_t* format, va_list args) {
-    wchar_t message[FORMATTED_MESSAGE_CHARS];
-    FormatBounded(message, FORMATTED_MESSAGE_CHARS, format, args);
+    wchar_t message[LOG_WHOLE_LIMIT_CHARS];
+    FormatBounded(message, LOG_WHOLE_LIMIT_CHARS, format, args);
     Log(file, function, line, level, message);
 }
 
@@ -519,7 +519,7 @@ DWORD CLogging::GetLogRootFolder(wchar_t* buffer, DWORD capacity) {
     const std::size_t copied = length < capacity ? length : capacity - 1;
     std::wmemcpy(buffer, folder.get(), copied);
     buffer[copied] = L'\0';
-    return copied == length ? ERROR_SUCCESS : ERROR_ROOT_FOLDER_CUT;
+    return copied == length ? ERROR_SUCCESS : ROOT_FOLDER_CUT;
 }
 
 } // namespace ETWLogging

@@ -2,13 +2,15 @@
 
 #include <windows.h>
 
+#include "Logging/LogMechanisms.h"
+
 namespace ETWLogging {
 
 // What every log statement of the system passes to GetLogger.
-extern const wchar_t* const defaultApplicationName; // none
-extern const wchar_t* const defaultGroup;           // "_no_group"
-extern const HMODULE defaultModule;                 // none
-extern const wchar_t* const defaultHost;            // "_no_host"
-extern const DWORD defaultMechanism;                // LOG_MECHANISM_CONFIGURED
+inline constexpr const wchar_t* defaultApplicationName = nullptr;
+inline constexpr const wchar_t* defaultGroup = L"_no_group";
+inline constexpr HMODULE defaultModule = nullptr;
+inline constexpr const wchar_t* defaultHost = L"_no_host";
+inline constexpr DWORD defaultMechanism = LOG_MECHANISM_CONFIGURED;
 
 } // namespace ETWLogging
