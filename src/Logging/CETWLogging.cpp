@@ -203,53 +203,6 @@ DWORD CETWLogging::Log(const wchar_t* file, const wchar_t* function, int line, D
     return ERROR_SUCCESS;
 }
 
-void CETWLogging::LogPrintfForm(DWORD level, const wchar_t* file, const wchar_t* function, int line,
-                                const wchar_t* format, va_list args) {
-    wchar_t message[LOG_WHOLE_LIMIT_CHARS];
-    FormatBounded(message, LOG_WHOLE_LIMIT_CHARS, format, args);
-    Log(file, function, line, level, message);
-}
-
-void CETWLogging::LogNormal(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                            ...) {
-    va_list args;
-    va_start(args, format);
-    LogPrintfForm(LOG_LEVEL_NORMAL, file, function, line, format, args);
-    va_end(args);
-}
-
-void CETWLogging::LogError(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                           ...) {
-    va_list args;
-    va_start(args, format);
-    LogPrintfForm(LOG_LEVEL_ERROR, file, function, line, format, args);
-    va_end(args);
-}
-
-void CETWLogging::LogWarning(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                             ...) {
-    va_list args;
-    va_start(args, format);
-    LogPrintfForm(LOG_LEVEL_WARNING, file, function, line, format, args);
-    va_end(args);
-}
-
-void CETWLogging::LogCritical(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                              ...) {
-    va_list args;
-    va_start(args, format);
-    LogPrintfForm(LOG_LEVEL_CRITICAL, file, function, line, format, args);
-    va_end(args);
-}
-
-void CETWLogging::LogInformation(const wchar_t* file, const wchar_t* function, int line,
-                                 const wchar_t* format, ...) {
-    va_list args;
-    va_start(args, format);
-    LogPrintfForm(LOG_LEVEL_INFORMATION, file, function, line, format, args);
-    va_end(args);
-}
-
 DWORD CETWLogging::LogEx(DWORD level, const wchar_t* file, const wchar_t* function, int line,
                          const wchar_t* message) {
     return LogExF(level, file, function, line, L"%ls", message ? message : L"");

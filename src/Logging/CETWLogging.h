@@ -14,6 +14,7 @@
 #include "Logging/ETWAppProperties.h"
 #include "Logging/LogLevels.h"
 #include "Logging/LoggingConfigListenerIf.h"
+#include "Logging/PrintfFormLogger.h"
 #include "Logging/TraceApi.h"
 #include "Logging/TracePayload.h"
 #include "Logging/TraceRecord.h"
@@ -24,7 +25,7 @@ namespace ETWLogging {
 
 // A classic (registered class) Event Tracing for Windows provider: each message becomes one
 // event with a tagged payload, sent to whichever trace session enabled the provider.
-class CETWLogging : public CLoggingIf_ex {
+class CETWLogging : public PrintfFormLogger<CLoggingIf_ex> {
 public:
     static const GUID EVENT_CLASS_ID;
     // The control callback's requests that enable and disable the provider.
@@ -59,16 +60,6 @@ public:
     DWORD GetSeverity() override;
     ULONG AddRef() override;
     ULONG Release() override;
-    void LogNormal(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                   ...) override;
-    void LogError(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                  ...) override;
-    void LogWarning(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                    ...) override;
-    void LogCritical(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                     ...) override;
-    void LogInformation(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                        ...) override;
     // Takes ownership of a given listener, also when it fails; without one it makes a
     // CETWConfigurationListener over a copy of its properties.
     DWORD InitEx(const wchar_t* applicationName, const wchar_t* group, HMODULE module, const wchar_t* host,
@@ -100,8 +91,6 @@ private:
     // The fields of one message; the texts stay where they are.
     TraceRecordView MessageRecord(const wchar_t* file, const wchar_t* function, int line,
                                   std::wstring_view message) const;
-    void LogPrintfForm(DWORD level, const wchar_t* file, const wchar_t* function, int line,
-                       const wchar_t* format, va_list args);
 
     std::shared_ptr<TraceApi> api_;
     std::atomic<bool> registered_{false};

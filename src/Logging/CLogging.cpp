@@ -449,13 +449,6 @@ ULONG CLogging::Release() {
     return static_cast<ULONG>(count);
 }
 
-void CLogging::LogFormatted(DWORD level, const wchar_t* file, const wchar_t* function, int line,
-                            const wchar_t* format, va_list args) {
-    wchar_t message[LOG_WHOLE_LIMIT_CHARS];
-    FormatBounded(message, LOG_WHOLE_LIMIT_CHARS, format, args);
-    Log(file, function, line, level, message);
-}
-
 void CLogging::LogF(DWORD level, const wchar_t* file, const wchar_t* function, int line,
                     const wchar_t* format, ...) {
     if (!enabled_ || !IsLevelEnabled(level)) {
@@ -463,46 +456,7 @@ void CLogging::LogF(DWORD level, const wchar_t* file, const wchar_t* function, i
     }
     va_list args;
     va_start(args, format);
-    LogFormatted(level, file, function, line, format, args);
-    va_end(args);
-}
-
-// The per-level forms write at their level whatever the severity and the switch.
-void CLogging::LogNormal(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format, ...) {
-    va_list args;
-    va_start(args, format);
-    LogFormatted(LOG_LEVEL_NORMAL, file, function, line, format, args);
-    va_end(args);
-}
-
-void CLogging::LogError(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format, ...) {
-    va_list args;
-    va_start(args, format);
-    LogFormatted(LOG_LEVEL_ERROR, file, function, line, format, args);
-    va_end(args);
-}
-
-void CLogging::LogWarning(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                          ...) {
-    va_list args;
-    va_start(args, format);
-    LogFormatted(LOG_LEVEL_WARNING, file, function, line, format, args);
-    va_end(args);
-}
-
-void CLogging::LogCritical(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                           ...) {
-    va_list args;
-    va_start(args, format);
-    LogFormatted(LOG_LEVEL_CRITICAL, file, function, line, format, args);
-    va_end(args);
-}
-
-void CLogging::LogInformation(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                              ...) {
-    va_list args;
-    va_start(args, format);
-    LogFormatted(LOG_LEVEL_INFORMATION, file, function, line, format, args);
+    LogPrintfForm(level, file, function, line, format, args);
     va_end(args);
 }
 

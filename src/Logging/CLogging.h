@@ -10,6 +10,7 @@
 #include "Logging/CLoggingIf.h"
 #include "Logging/LogFileDefaults.h"
 #include "Logging/PlainLogPath.h"
+#include "Logging/PrintfFormLogger.h"
 #include "utils/ShlObjAPI.h"
 #include "utils/UniqueResource.h"
 
@@ -22,7 +23,7 @@ class CLogIniSettings;
 // per executable below the common application-data folder. Every process of the same
 // executable name writes under one named mutex, and each line opens, appends and closes,
 // so that all writers see whole lines.
-class CLogging : public CLoggingIf {
+class CLogging : public PrintfFormLogger<CLoggingIf> {
 public:
     // Longest wait for the executable's log mutex; then the call gives up with 1460.
     static constexpr DWORD MUTEX_WAIT_MS = 7000;
@@ -57,16 +58,6 @@ public:
     DWORD GetSeverity() override;
     ULONG AddRef() override;
     ULONG Release() override;
-    void LogNormal(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                   ...) override;
-    void LogError(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                  ...) override;
-    void LogWarning(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                    ...) override;
-    void LogCritical(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                     ...) override;
-    void LogInformation(const wchar_t* file, const wchar_t* function, int line, const wchar_t* format,
-                        ...) override;
 
     // The common application-data folder; ERROR_INVALID_PARAMETER (87) without a buffer or
     // folder, 80 when it was cut to fit (the number callers know, whatever winerror.h calls it).
@@ -94,8 +85,6 @@ private:
     DWORD AppendLine(CLogFileRing& ring, const wchar_t* file, const wchar_t* function, int line, DWORD level,
                      const wchar_t* message);
     bool PassFirstWriteCheck();
-    void LogFormatted(DWORD level, const wchar_t* file, const wchar_t* function, int line,
-                      const wchar_t* format, va_list args);
 
     std::shared_ptr<Vornix::ShlObjAPI> shell_;
     std::shared_ptr<CLogLineEnvironmentIf> environment_;
