@@ -23,8 +23,7 @@ public:
     explicit CETWConfigurationListener(const internal::ETWAppProperties& properties);
 
     void OnConfigurationChange(bool enabled, DWORD level, DWORD flags) override;
-    // The logger is not owned. False when one is attached already or none is given.
-    virtual bool AttachLogger(CETWLogging* logger);
+    bool AttachLogger(CETWLogging* logger) override;
     virtual void GetProviderKey(HKEY& root, std::wstring& path);
     virtual void ApplyRegistrySettings(HKEY root, const std::wstring& path);
 

@@ -84,9 +84,7 @@ DWORD CETWLogging::InitEx(const wchar_t* applicationName, const wchar_t* group, 
 
 void CETWLogging::UseListener(std::unique_ptr<LoggingConfigListenerIf> listener) {
     listener_.reset();
-    if (auto* own = dynamic_cast<CETWConfigurationListener*>(listener.get())) {
-        own->AttachLogger(this);
-    }
+    listener->AttachLogger(this);
     listener_ = std::move(listener);
     listener_->OnConfigurationChange(true, LEVEL_FALLBACK, 0);
 }
