@@ -14,7 +14,7 @@ template <typename Function> Function oleAutomationFunction(const char* name) {
 } // namespace
 
 HRESULT TypeLibRegistration::registerFrom(const std::wstring& modulePath) const noexcept {
-    ComPtr<ITypeLib> library;
+    Vornix::ComPtr<ITypeLib> library;
     const HRESULT loaded = LoadTypeLibEx(modulePath.c_str(), REGKIND_NONE, library.put());
     if (FAILED(loaded)) {
         return loaded;
@@ -29,7 +29,7 @@ HRESULT TypeLibRegistration::registerFrom(const std::wstring& modulePath) const 
 }
 
 HRESULT TypeLibRegistration::unregisterFrom(const std::wstring& modulePath) const noexcept {
-    ComPtr<ITypeLib> library;
+    Vornix::ComPtr<ITypeLib> library;
     HRESULT result = LoadTypeLibEx(modulePath.c_str(), REGKIND_NONE, library.put());
     TLIBATTR* attributes = nullptr;
     if (SUCCEEDED(result)) {
