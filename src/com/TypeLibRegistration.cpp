@@ -1,15 +1,13 @@
 #include "com/TypeLibRegistration.h"
 
 #include "utils/ComPtr.h"
+#include "utils/ProcAddress.h"
 
 namespace Corvane::Com {
 
 namespace {
 template <typename Function> Function oleAutomationFunction(const char* name) {
-    const HMODULE oleAutomation = GetModuleHandleW(L"oleaut32.dll");
-    return oleAutomation != nullptr
-               ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(oleAutomation, name)))
-               : nullptr;
+    return Vornix::procAddress<Function>(GetModuleHandleW(L"oleaut32.dll"), name);
 }
 } // namespace
 
