@@ -38,8 +38,8 @@ bool hasVerifiedSignature(const std::wstring& path) {
 }
 
 using namespace PelmoraBench;
-using Corvane::Com::ComPtr;
-using Corvane::Com::UniqueBstr;
+using Vornix::ComPtr;
+using Vornix::UniqueBstr;
 
 const wchar_t* const event = L"{\"UniqueId\":\"u1\",\"Type\":\"Benchmark\",\"Product\":\"Pelmora\"}";
 

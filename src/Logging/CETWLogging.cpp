@@ -13,6 +13,7 @@
 #include "Logging/TraceLibraryInfo.h"
 #include "Logging/TracePayload.h"
 #include "Logging/TracePayloadBuffer.h"
+#include "utils/ModuleFileName.h"
 
 namespace ETWLogging {
 namespace {
@@ -317,12 +318,9 @@ void CETWLogging::SetEventClassGuid() {
 
 void CETWLogging::GetModuleName(std::wstring& name, HMODULE module, bool stripExtension) {
     name.clear();
-    wchar_t path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
+    if (Vornix::moduleFileName(module, name) != ERROR_SUCCESS) {
         return;
     }
-    name.assign(path, length);
     name.erase(0, name.find_last_of(L'\\') + 1);
     const size_t dot = name.find_last_of(L'.');
     if (stripExtension && dot != std::wstring::npos) {

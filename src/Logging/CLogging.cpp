@@ -15,6 +15,7 @@
 #include "Logging/LogMessageLimits.h"
 #include "Logging/PlainLogPath.h"
 #include "utils/FileSystemHelpers.h"
+#include "utils/ModuleFileName.h"
 
 namespace ETWLogging {
 
@@ -24,22 +25,12 @@ namespace {
 // number callers have always been given, which winerror.h happens to call ERROR_FILE_EXISTS.
 constexpr DWORD ROOT_FOLDER_CUT = ERROR_FILE_EXISTS;
 
-std::wstring FileNameOf(const wchar_t* path) {
-    const wchar_t* backslash = std::wcsrchr(path, L'\\');
-    return backslash != nullptr ? backslash + 1 : path;
+std::wstring FileNameOf(const std::wstring& path) {
+    return path.substr(path.find_last_of(L'\\') + 1);
 }
 
 std::wstring WithoutExtension(const std::wstring& fileName) {
     return fileName.substr(0, fileName.rfind(L'.'));
-}
-
-// A cut path would name another executable or module, so it counts as a failure.
-DWORD ModulePath(HMODULE module, wchar_t (&path)[MAX_PATH]) {
-    const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
-    if (length == 0) {
-        return GetLastError();
-    }
-    return length < MAX_PATH ? ERROR_SUCCESS : ERROR_INSUFFICIENT_BUFFER;
 }
 
 bool IsGivenButEmpty(const wchar_t* text) {
@@ -99,8 +90,8 @@ DWORD CLogging::Initialise(const wchar_t* group, HMODULE module, const wchar_t* 
         return ERROR_INVALID_PARAMETER;
     }
     group_ = group != nullptr ? group : L"";
-    wchar_t executable[MAX_PATH];
-    if (const DWORD error = ModulePath(nullptr, executable)) {
+    std::wstring executable;
+    if (const DWORD error = Vornix::moduleFileName(nullptr, executable)) {
         return error;
     }
     componentName_ = FileNameOf(executable);
@@ -120,8 +111,8 @@ DWORD CLogging::Initialise(const wchar_t* group, HMODULE module, const wchar_t* 
             return waited;
         }
     }
-    wchar_t modulePath[MAX_PATH];
-    if (module != nullptr && ModulePath(module, modulePath) == ERROR_SUCCESS) {
+    std::wstring modulePath;
+    if (module != nullptr && Vornix::moduleFileName(module, modulePath) == ERROR_SUCCESS) {
         componentName_ = FileNameOf(modulePath);
     }
     host_ = host != nullptr ? host : L"";

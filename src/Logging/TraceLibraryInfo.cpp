@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "utils/FileVersionInfo.h"
+#include "utils/ModuleFileName.h"
 
 namespace ETWLogging {
 namespace {
@@ -17,12 +18,11 @@ std::wstring ThisModulePath() {
     if (VirtualQuery(reinterpret_cast<const void*>(&ThisModulePath), &memory, sizeof memory) == 0) {
         return {};
     }
-    wchar_t path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(memory.AllocationBase), path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
+    std::wstring path;
+    if (Vornix::moduleFileName(static_cast<HMODULE>(memory.AllocationBase), path) != ERROR_SUCCESS) {
         return {};
     }
-    return std::wstring(path, length);
+    return path;
 }
 
 } // namespace

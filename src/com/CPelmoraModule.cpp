@@ -15,7 +15,6 @@
 #include "com/ThreadLocaleSwitch.h"
 #include "com/TypeLibRegistration.h"
 #include "com/resource.h"
-#include "utils/ComPtr.h"
 
 namespace Corvane::Com {
 
@@ -150,7 +149,7 @@ HRESULT CPelmoraModule::classObjectFromMap(REFCLSID classId, REFIID interfaceId,
 
 HRESULT CPelmoraModule::cachedClassObject(ObjectMapEntry& entry, REFIID interfaceId, void** object) noexcept {
     if (entry.classObject == nullptr) {
-        std::lock_guard<CriticalSection> guard(section_);
+        std::lock_guard<Vornix::CriticalSection> guard(section_);
         if (entry.classObject == nullptr) {
             IUnknown* created = nullptr;
             const HRESULT result = CachedClassFactory::create(*this, entry.createInstance, &created);

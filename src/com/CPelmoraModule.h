@@ -6,8 +6,8 @@
 
 #include <objidl.h>
 
-#include "com/CriticalSection.h"
 #include "com/ObjectMapEntry.h"
+#include "utils/CriticalSection.h"
 
 namespace Corvane::Com {
 
@@ -56,7 +56,7 @@ private:
     HRESULT updateTypeLibRegistration(bool doRegister) noexcept;
     void releaseClassObjects() noexcept;
 
-    CriticalSection section_;
+    Vornix::CriticalSection section_;
     std::atomic<LONG> lockCount_{0};
     std::atomic<bool> perUser_{false};
     ObjectMapEntry objectMap_[1];

@@ -6,8 +6,7 @@
 
 namespace Corvane::Com {
 
-// The file of a loaded module. A path longer than MAX_PATH - 1 characters gives
-// HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER) rather than a cut one.
+// The file of a loaded module, however long its path; a Windows error as its HRESULT.
 HRESULT moduleFileName(HMODULE module, std::wstring& path) noexcept;
 
 // The module this code is linked into.

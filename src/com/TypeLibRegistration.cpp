@@ -1,20 +1,18 @@
 #include "com/TypeLibRegistration.h"
 
 #include "utils/ComPtr.h"
+#include "utils/ProcAddress.h"
 
 namespace Corvane::Com {
 
 namespace {
 template <typename Function> Function oleAutomationFunction(const char* name) {
-    const HMODULE oleAutomation = GetModuleHandleW(L"oleaut32.dll");
-    return oleAutomation != nullptr
-               ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(oleAutomation, name)))
-               : nullptr;
+    return Vornix::procAddress<Function>(GetModuleHandleW(L"oleaut32.dll"), name);
 }
 } // namespace
 
 HRESULT TypeLibRegistration::registerFrom(const std::wstring& modulePath) const noexcept {
-    ComPtr<ITypeLib> library;
+    Vornix::ComPtr<ITypeLib> library;
     const HRESULT loaded = LoadTypeLibEx(modulePath.c_str(), REGKIND_NONE, library.put());
     if (FAILED(loaded)) {
         return loaded;
@@ -29,7 +27,7 @@ HRESULT TypeLibRegistration::registerFrom(const std::wstring& modulePath) const 
 }
 
 HRESULT TypeLibRegistration::unregisterFrom(const std::wstring& modulePath) const noexcept {
-    ComPtr<ITypeLib> library;
+    Vornix::ComPtr<ITypeLib> library;
     HRESULT result = LoadTypeLibEx(modulePath.c_str(), REGKIND_NONE, library.put());
     TLIBATTR* attributes = nullptr;
     if (SUCCEEDED(result)) {

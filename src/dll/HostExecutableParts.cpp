@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "utils/ModuleFileName.h"
+
 namespace Corvane {
 
 namespace {
@@ -19,12 +21,11 @@ const Parts& hostParts() {
     static Parts parts;
     static std::once_flag filled;
     std::call_once(filled, [] {
-        wchar_t path[MAX_PATH];
-        const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-        // A cut path would name another file: then every part stays empty.
-        if (length == 0 || length >= MAX_PATH ||
-            _wsplitpath_s(path, parts.drive, 4, parts.directory, 257, parts.fileName, 257, parts.extension,
-                          257) != 0) {
+        std::wstring path;
+        // A path too long for the parts leaves every part empty, as a failed lookup does.
+        if (Vornix::moduleFileName(nullptr, path) != ERROR_SUCCESS ||
+            _wsplitpath_s(path.c_str(), parts.drive, 4, parts.directory, 257, parts.fileName, 257,
+                          parts.extension, 257) != 0) {
             parts = Parts();
         }
     });

@@ -11,6 +11,7 @@
 #include <shlwapi.h>
 
 #include "utils/EveryoneAccessGrant.h"
+#include "utils/ProcAddress.h"
 #include "utils/SecurityFunctions.h"
 
 namespace Vornix::internal {
@@ -28,9 +29,7 @@ using RegDeleteKeyExFunction = LONG(WINAPI*)(HKEY, LPCWSTR, REGSAM, DWORD);
 // missing; Advapi32 is always loaded in our process, so it is not loaded for this.
 RegDeleteKeyExFunction regDeleteKeyEx() {
     static const RegDeleteKeyExFunction function = [] {
-        const HMODULE advapi = GetModuleHandleW(L"Advapi32.dll");
-        const FARPROC found = advapi ? GetProcAddress(advapi, "RegDeleteKeyExW") : nullptr;
-        return reinterpret_cast<RegDeleteKeyExFunction>(reinterpret_cast<void*>(found));
+        return procAddress<RegDeleteKeyExFunction>(GetModuleHandleW(L"Advapi32.dll"), "RegDeleteKeyExW");
     }();
     return function;
 }

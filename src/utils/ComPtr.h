@@ -4,7 +4,7 @@
 
 #include <unknwn.h>
 
-namespace Corvane::Com {
+namespace Vornix {
 
 // Sole owner of one reference to a COM object.
 template <typename T> class ComPtr {
@@ -46,4 +46,4 @@ private:
     T* pointer_ = nullptr;
 };
 
-} // namespace Corvane::Com
+} // namespace Vornix

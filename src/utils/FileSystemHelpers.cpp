@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "utils/ModuleFileName.h"
 #include "utils/UniqueResource.h"
 
 namespace Vornix {
@@ -234,13 +235,11 @@ DWORD createDirectoryTree(const wchar_t* path) {
 
 bool splitModulePath(HMODULE module, std::wstring& folder, bool keepTrailingBackslash,
                      std::wstring& fileName) {
-    wchar_t buffer[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(module, buffer, MAX_PATH);
-    // A full buffer means the name was cut.
-    if (length == 0 || length >= MAX_PATH) {
+    std::wstring fullPath;
+    if (moduleFileName(module, fullPath) != ERROR_SUCCESS) {
         return false;
     }
-    const std::wstring_view path(buffer, length);
+    const std::wstring_view path(fullPath);
     const std::size_t lastBackslash = path.rfind(L'\\');
     if (lastBackslash == std::wstring_view::npos) {
         return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "utils/BcryptHandles.h"
+#include "utils/ProcAddress.h"
 
 namespace Vornix {
 
@@ -14,8 +15,8 @@ using RtlNtStatusToDosErrorFunction = ULONG(WINAPI*)(NTSTATUS);
 
 // ntdll is in every process, but mingw links no import library for it.
 DWORD errorFromStatus(NTSTATUS status) {
-    static const auto convert = reinterpret_cast<RtlNtStatusToDosErrorFunction>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlNtStatusToDosError")));
+    static const auto convert =
+        procAddress<RtlNtStatusToDosErrorFunction>(GetModuleHandleW(L"ntdll.dll"), "RtlNtStatusToDosError");
     return convert != nullptr ? convert(status) : ERROR_INTERNAL_ERROR;
 }
 

@@ -1,5 +1,7 @@
 #include "utils/OSInfoProxy.h"
 
+#include "utils/ProcAddress.h"
+
 namespace Vornix {
 namespace internal {
 
@@ -11,9 +13,7 @@ using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
 
 // Looked up rather than imported, as systems without WOW64 lack the function.
 IsWow64ProcessFunction isWow64ProcessFunction() {
-    const HMODULE kernel32 = GetModuleHandleW(L"kernel32");
-    const FARPROC found = kernel32 != nullptr ? GetProcAddress(kernel32, "IsWow64Process") : nullptr;
-    return reinterpret_cast<IsWow64ProcessFunction>(reinterpret_cast<void*>(found));
+    return procAddress<IsWow64ProcessFunction>(GetModuleHandleW(L"kernel32"), "IsWow64Process");
 }
 
 // Detection takes milliseconds; yielding lets the detecting thread run on a busy machine.

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "utils/ProcAddress.h"
+
 namespace Vornix {
 
 namespace {
@@ -9,12 +11,6 @@ const wchar_t* const ADVAPI = L"advapi32.dll";
 
 bool askIsNT(std::shared_ptr<internal::OSInfoProxy> osInfo) {
     return osInfo ? osInfo->isNTPlatform() : internal::OSInfoProxy().isNTPlatform();
-}
-
-// False when the module lacks the function.
-template <typename Function> bool resolve(HMODULE module, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    return function != nullptr;
 }
 } // namespace
 
@@ -40,32 +36,32 @@ bool SecurityFunctions::loadFunctions() {
 bool SecurityFunctions::resolveAll() {
     const HMODULE module = advapi_.get();
     bool all = true;
-    all &= resolve(module, "SetEntriesInAclW", setEntriesInAcl_);
-    all &= resolve(module, "GetFileSecurityW", getFileSecurity_);
-    all &= resolve(module, "RegGetKeySecurity", regGetKeySecurity_);
-    all &= resolve(module, "RegSetKeySecurity", regSetKeySecurity_);
-    all &= resolve(module, "InitializeSecurityDescriptor", initializeSecurityDescriptor_);
-    all &= resolve(module, "SetSecurityDescriptorDacl", setSecurityDescriptorDacl_);
-    all &= resolve(module, "GetSecurityDescriptorDacl", getSecurityDescriptorDacl_);
-    all &= resolve(module, "AllocateAndInitializeSid", allocateAndInitializeSid_);
-    all &= resolve(module, "SetFileSecurityW", setFileSecurity_);
-    all &= resolve(module, "FreeSid", freeSid_);
-    all &= resolve(module, "InitializeAcl", initializeAcl_);
-    all &= resolve(module, "InitializeSid", initializeSid_);
-    all &= resolve(module, "GetSidSubAuthority", getSidSubAuthority_);
-    all &= resolve(module, "AddAccessAllowedAce", addAccessAllowedAce_);
-    all &= resolve(module, "GetSecurityInfo", getSecurityInfo_);
-    all &= resolve(module, "SetSecurityInfo", setSecurityInfo_);
-    all &= resolve(module, "QueryServiceStatusEx", queryServiceStatusEx_);
-    all &= resolve(module, "OpenThreadToken", openThreadToken_);
-    all &= resolve(module, "GetTokenInformation", getTokenInformation_);
-    all &= resolve(module, "LookupAccountSidW", lookupAccountSid_);
-    all &= resolve(module, "GetAce", getAce_);
-    all &= resolve(module, "DeleteAce", deleteAce_);
-    all &= resolve(module, "EqualSid", equalSid_);
-    all &= resolve(module, "GetAclInformation", getAclInformation_);
-    all &= resolve(module, "SetSecurityDescriptorControl", setSecurityDescriptorControl_);
-    all &= resolve(module, "GetExplicitEntriesFromAclW", getExplicitEntriesFromAcl_);
+    all &= resolveProcAddress(module, "SetEntriesInAclW", setEntriesInAcl_);
+    all &= resolveProcAddress(module, "GetFileSecurityW", getFileSecurity_);
+    all &= resolveProcAddress(module, "RegGetKeySecurity", regGetKeySecurity_);
+    all &= resolveProcAddress(module, "RegSetKeySecurity", regSetKeySecurity_);
+    all &= resolveProcAddress(module, "InitializeSecurityDescriptor", initializeSecurityDescriptor_);
+    all &= resolveProcAddress(module, "SetSecurityDescriptorDacl", setSecurityDescriptorDacl_);
+    all &= resolveProcAddress(module, "GetSecurityDescriptorDacl", getSecurityDescriptorDacl_);
+    all &= resolveProcAddress(module, "AllocateAndInitializeSid", allocateAndInitializeSid_);
+    all &= resolveProcAddress(module, "SetFileSecurityW", setFileSecurity_);
+    all &= resolveProcAddress(module, "FreeSid", freeSid_);
+    all &= resolveProcAddress(module, "InitializeAcl", initializeAcl_);
+    all &= resolveProcAddress(module, "InitializeSid", initializeSid_);
+    all &= resolveProcAddress(module, "GetSidSubAuthority", getSidSubAuthority_);
+    all &= resolveProcAddress(module, "AddAccessAllowedAce", addAccessAllowedAce_);
+    all &= resolveProcAddress(module, "GetSecurityInfo", getSecurityInfo_);
+    all &= resolveProcAddress(module, "SetSecurityInfo", setSecurityInfo_);
+    all &= resolveProcAddress(module, "QueryServiceStatusEx", queryServiceStatusEx_);
+    all &= resolveProcAddress(module, "OpenThreadToken", openThreadToken_);
+    all &= resolveProcAddress(module, "GetTokenInformation", getTokenInformation_);
+    all &= resolveProcAddress(module, "LookupAccountSidW", lookupAccountSid_);
+    all &= resolveProcAddress(module, "GetAce", getAce_);
+    all &= resolveProcAddress(module, "DeleteAce", deleteAce_);
+    all &= resolveProcAddress(module, "EqualSid", equalSid_);
+    all &= resolveProcAddress(module, "GetAclInformation", getAclInformation_);
+    all &= resolveProcAddress(module, "SetSecurityDescriptorControl", setSecurityDescriptorControl_);
+    all &= resolveProcAddress(module, "GetExplicitEntriesFromAclW", getExplicitEntriesFromAcl_);
     return all;
 }
 

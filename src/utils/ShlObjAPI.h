@@ -6,7 +6,7 @@
 
 namespace Vornix {
 
-// Known folders for the system file versions. The caller frees the path with CoTaskMemFree.
+// Known folders from the shell. The caller frees the path with CoTaskMemFree.
 class ShlObjAPI {
 public:
     virtual ~ShlObjAPI() = default;

@@ -6,7 +6,7 @@
 
 #include "utils/UniqueResource.h"
 
-namespace Corvane::Com {
+namespace Vornix {
 
 struct BstrTraits {
     using Handle = BSTR;
@@ -14,6 +14,6 @@ struct BstrTraits {
     static void close(Handle text) { SysFreeString(text); }
 };
 
-using UniqueBstr = Vornix::UniqueResource<BstrTraits>;
+using UniqueBstr = UniqueResource<BstrTraits>;
 
-} // namespace Corvane::Com
+} // namespace Vornix

@@ -6,7 +6,8 @@
 
 namespace Corvane {
 
-// Known folders for the path macros. The caller frees the path with CoTaskMemFree.
+// Known folders for the path macros; the shell call itself is the utilities' ShlObjAPI. The
+// caller frees the path with CoTaskMemFree.
 class ShlObjAPI {
 public:
     // No virtual destructor: users hold it by a shared pointer made for the concrete type.

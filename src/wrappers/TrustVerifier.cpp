@@ -3,6 +3,7 @@
 #include <softpub.h>
 #include <wintrust.h>
 
+#include "utils/ProcAddress.h"
 #include "utils/UniqueResource.h"
 
 namespace Corvane {
@@ -24,18 +25,12 @@ struct WinTrustFunctions {
     CertificateFunction certificate = nullptr;
 };
 
-template <typename Function> bool bind(HMODULE module, const char* name, Function& function) {
-    // Through void(*)() because the export's real type is not FARPROC's.
-    function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-    return function != nullptr;
-}
-
 bool loadWinTrust(WinTrustFunctions& api) {
     api.module.reset(LoadLibraryExW(L"wintrust.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-    return api.module && bind(api.module.get(), "WinVerifyTrust", api.verify) &&
-           bind(api.module.get(), "WTHelperProvDataFromStateData", api.providerData) &&
-           bind(api.module.get(), "WTHelperGetProvSignerFromChain", api.signer) &&
-           bind(api.module.get(), "WTHelperGetProvCertFromChain", api.certificate);
+    return api.module && Vornix::resolveProcAddress(api.module.get(), "WinVerifyTrust", api.verify) &&
+           Vornix::resolveProcAddress(api.module.get(), "WTHelperProvDataFromStateData", api.providerData) &&
+           Vornix::resolveProcAddress(api.module.get(), "WTHelperGetProvSignerFromChain", api.signer) &&
+           Vornix::resolveProcAddress(api.module.get(), "WTHelperGetProvCertFromChain", api.certificate);
 }
 
 // WinVerifyTrust keeps state from a verification until it is called again to close it.

@@ -17,8 +17,8 @@
 using Vornix::ComApartment;
 
 using namespace PelmoraTests;
-using Corvane::Com::ComPtr;
-using Corvane::Com::UniqueBstr;
+using Vornix::ComPtr;
+using Vornix::UniqueBstr;
 
 namespace {
 

@@ -8,11 +8,11 @@
 namespace PelmoraTests {
 
 // A BSTR argument for a call: none at all, or a text (which may hold NULs).
-inline Corvane::Com::UniqueBstr makeBstr(const std::optional<std::wstring>& text) {
+inline Vornix::UniqueBstr makeBstr(const std::optional<std::wstring>& text) {
     if (!text) {
-        return Corvane::Com::UniqueBstr();
+        return Vornix::UniqueBstr();
     }
-    return Corvane::Com::UniqueBstr(SysAllocStringLen(text->data(), static_cast<UINT>(text->size())));
+    return Vornix::UniqueBstr(SysAllocStringLen(text->data(), static_cast<UINT>(text->size())));
 }
 
 // An event text that yields a record.

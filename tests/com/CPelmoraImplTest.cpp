@@ -23,7 +23,7 @@
 using namespace PelmoraTests;
 using Corvane::Analytics::CPelmoraImpl;
 using Corvane::Analytics::IRecordPublisher;
-using Corvane::Com::ComPtr;
+using Vornix::ComPtr;
 using Corvane::Com::CPelmoraModule;
 
 namespace {

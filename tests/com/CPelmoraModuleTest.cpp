@@ -12,7 +12,7 @@
 using Vornix::ComApartment;
 
 using namespace PelmoraTests;
-using Corvane::Com::ComPtr;
+using Vornix::ComPtr;
 using Corvane::Com::CPelmoraModule;
 using Corvane::Com::Registrar;
 

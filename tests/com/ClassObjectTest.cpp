@@ -6,7 +6,7 @@
 #include "PelmoraDll.h"
 #include "utils/ComPtr.h"
 
-using Corvane::Com::ComPtr;
+using Vornix::ComPtr;
 using PelmoraTests::PelmoraDll;
 
 namespace {

@@ -8,7 +8,7 @@
 
 using Vornix::ComApartment;
 
-using Corvane::Com::ComPtr;
+using Vornix::ComPtr;
 
 namespace PelmoraTests {
 

@@ -13,8 +13,8 @@
 #include "utils/ComPtr.h"
 #include "utils/UniqueBstr.h"
 
-using Corvane::Com::ComPtr;
-using Corvane::Com::UniqueBstr;
+using Vornix::ComPtr;
+using Vornix::UniqueBstr;
 
 namespace {
 

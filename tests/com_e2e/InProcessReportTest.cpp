@@ -21,7 +21,7 @@
 using Vornix::ComApartment;
 
 using namespace PelmoraTests;
-using Corvane::Com::ComPtr;
+using Vornix::ComPtr;
 
 namespace {
 

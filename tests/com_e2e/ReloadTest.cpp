@@ -24,7 +24,7 @@
 #include "utils/ComApartment.h"
 
 using namespace PelmoraTests;
-using Corvane::Com::ComPtr;
+using Vornix::ComPtr;
 using Vornix::ComApartment;
 
 namespace {

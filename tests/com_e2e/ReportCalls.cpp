@@ -7,7 +7,7 @@
 
 namespace PelmoraTests {
 
-using Corvane::Com::ComPtr;
+using Vornix::ComPtr;
 
 const std::wstring sampleEvent = L"{\"UniqueId\":\"u1\",\"Type\":\"t1\"}";
 const std::wstring sampleRecord =

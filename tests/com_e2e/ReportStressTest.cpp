@@ -25,7 +25,7 @@
 using Vornix::ComApartment;
 
 using namespace PelmoraTests;
-using Corvane::Com::ComPtr;
+using Vornix::ComPtr;
 
 namespace {
 

@@ -19,7 +19,7 @@
 using Vornix::ComApartment;
 
 using namespace PelmoraTests;
-using Corvane::Com::ComPtr;
+using Vornix::ComPtr;
 
 namespace {
 

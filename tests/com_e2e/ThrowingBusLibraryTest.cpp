@@ -25,7 +25,7 @@
 #include "utils/ComPtr.h"
 
 using namespace PelmoraTests;
-using Corvane::Com::ComPtr;
+using Vornix::ComPtr;
 
 namespace {
 

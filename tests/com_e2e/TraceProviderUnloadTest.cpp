@@ -22,7 +22,7 @@
 #include "utils/ComPtr.h"
 
 using namespace PelmoraTests;
-using Corvane::Com::ComPtr;
+using Vornix::ComPtr;
 using Vornix::ComApartment;
 
 namespace {

@@ -46,7 +46,7 @@ CallResult reportOnThisThread(const Options& options, const std::wstring& event)
     if (!created.ok()) {
         return created;
     }
-    const Corvane::Com::UniqueBstr text = toEventBstr(event);
+    const Vornix::UniqueBstr text = toEventBstr(event);
     return text ? reporter->report(text.get()) : outOfMemory();
 }
 

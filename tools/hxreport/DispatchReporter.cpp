@@ -15,7 +15,7 @@ VARIANT borrowedString(BSTR text) {
 }
 } // namespace
 
-DispatchReporter::DispatchReporter(Corvane::Com::ComPtr<IDispatch> dispatch, DISPID reportEventData) noexcept
+DispatchReporter::DispatchReporter(Vornix::ComPtr<IDispatch> dispatch, DISPID reportEventData) noexcept
     : dispatch_(std::move(dispatch)), reportEventData_(reportEventData) {}
 
 CallResult DispatchReporter::report(BSTR event) const noexcept {

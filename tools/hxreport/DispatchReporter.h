@@ -10,12 +10,12 @@ namespace hxreport {
 // Calls ReportEventData late-bound: IDispatch::Invoke with the id GetIDsOfNames gave.
 class DispatchReporter : public Reporter {
 public:
-    DispatchReporter(Corvane::Com::ComPtr<IDispatch> dispatch, DISPID reportEventData) noexcept;
+    DispatchReporter(Vornix::ComPtr<IDispatch> dispatch, DISPID reportEventData) noexcept;
 
     CallResult report(BSTR event) const noexcept override;
 
 private:
-    Corvane::Com::ComPtr<IDispatch> dispatch_;
+    Vornix::ComPtr<IDispatch> dispatch_;
     DISPID reportEventData_;
 };
 

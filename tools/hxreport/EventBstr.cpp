@@ -4,11 +4,11 @@
 
 namespace hxreport {
 
-Corvane::Com::UniqueBstr toEventBstr(const std::wstring& event) {
+Vornix::UniqueBstr toEventBstr(const std::wstring& event) {
     if (event.size() > UINT_MAX / sizeof(wchar_t)) {
-        return Corvane::Com::UniqueBstr();
+        return Vornix::UniqueBstr();
     }
-    return Corvane::Com::UniqueBstr(SysAllocStringLen(event.data(), static_cast<UINT>(event.size())));
+    return Vornix::UniqueBstr(SysAllocStringLen(event.data(), static_cast<UINT>(event.size())));
 }
 
 } // namespace hxreport

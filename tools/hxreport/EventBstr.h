@@ -7,6 +7,6 @@
 namespace hxreport {
 
 // The whole event text as a BSTR, NULs included; empty when out of memory.
-Corvane::Com::UniqueBstr toEventBstr(const std::wstring& event);
+Vornix::UniqueBstr toEventBstr(const std::wstring& event);
 
 } // namespace hxreport

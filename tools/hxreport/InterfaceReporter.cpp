@@ -4,7 +4,7 @@
 
 namespace hxreport {
 
-InterfaceReporter::InterfaceReporter(Corvane::Com::ComPtr<IHxClientAnalytics> analytics) noexcept
+InterfaceReporter::InterfaceReporter(Vornix::ComPtr<IHxClientAnalytics> analytics) noexcept
     : analytics_(std::move(analytics)) {}
 
 CallResult InterfaceReporter::report(BSTR event) const noexcept {

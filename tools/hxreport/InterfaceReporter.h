@@ -9,12 +9,12 @@ namespace hxreport {
 // Calls ReportEventData on IHxClientAnalytics.
 class InterfaceReporter : public Reporter {
 public:
-    explicit InterfaceReporter(Corvane::Com::ComPtr<IHxClientAnalytics> analytics) noexcept;
+    explicit InterfaceReporter(Vornix::ComPtr<IHxClientAnalytics> analytics) noexcept;
 
     CallResult report(BSTR event) const noexcept override;
 
 private:
-    Corvane::Com::ComPtr<IHxClientAnalytics> analytics_;
+    Vornix::ComPtr<IHxClientAnalytics> analytics_;
 };
 
 } // namespace hxreport

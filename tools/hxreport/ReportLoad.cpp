@@ -57,7 +57,7 @@ LoadResult ReportLoad::runWorkers(const Reporter* shared) const {
 void ReportLoad::work(Worker& worker, StartLine& line, const Reporter* shared) const noexcept {
     const ComApartment apartment(settings_.mta ? COINIT_MULTITHREADED : COINIT_APARTMENTTHREADED);
     std::unique_ptr<Reporter> own;
-    Corvane::Com::UniqueBstr event;
+    Vornix::UniqueBstr event;
     worker.setup = FAILED(apartment.result()) ? CallResult{L"CoInitializeEx", apartment.result()}
                                               : prepare(worker, shared, own, event);
     if (!line.arriveAndWait() || !worker.setup.ok()) {
@@ -67,7 +67,7 @@ void ReportLoad::work(Worker& worker, StartLine& line, const Reporter* shared) c
 }
 
 CallResult ReportLoad::prepare(Worker& worker, const Reporter* shared, std::unique_ptr<Reporter>& own,
-                               Corvane::Com::UniqueBstr& event) const noexcept {
+                               Vornix::UniqueBstr& event) const noexcept {
     try {
         // Room for every sample now, so that measuring allocates nothing.
         worker.latencies.reserve(settings_.count);

@@ -49,7 +49,7 @@ private:
     LoadResult runWorkers(const Reporter* shared) const;
     void work(Worker& worker, StartLine& line, const Reporter* shared) const noexcept;
     CallResult prepare(Worker& worker, const Reporter* shared, std::unique_ptr<Reporter>& own,
-                       Corvane::Com::UniqueBstr& event) const noexcept;
+                       Vornix::UniqueBstr& event) const noexcept;
     void report(Worker& worker, const Reporter& reporter, BSTR event) const noexcept;
     static LoadResult summarise(const std::vector<Worker>& workers);
 

@@ -9,7 +9,7 @@
 
 namespace hxreport {
 
-using Corvane::Com::ComPtr;
+using Vornix::ComPtr;
 
 namespace {
 template <typename T> CallResult createObject(REFIID interfaceId, ComPtr<T>& object) {
