@@ -16,6 +16,7 @@
 #include "Logging/PlainLogPath.h"
 #include "utils/FileSystemHelpers.h"
 #include "utils/ModuleFileName.h"
+#include "utils/ProgramDataFolder.h"
 
 namespace ETWLogging {
 
@@ -455,14 +456,14 @@ DWORD CLogging::GetLogRootFolder(wchar_t* buffer, DWORD capacity) {
     if (buffer == nullptr || capacity == 0) {
         return ERROR_INVALID_PARAMETER;
     }
-    Vornix::UniqueCoTaskMemString folder;
-    if (FAILED(shell_->getKnownFolderPath(FOLDERID_ProgramData, KF_FLAG_CREATE, nullptr, folder.put())) ||
-        !folder) {
+    // Whatever kept the folder away, this function's callers are told 87.
+    std::wstring folder;
+    if (Vornix::programDataFolder(*shell_, folder) != ERROR_SUCCESS) {
         return ERROR_INVALID_PARAMETER;
     }
-    const std::size_t length = std::wcslen(folder.get());
+    const std::size_t length = folder.size();
     const std::size_t copied = length < capacity ? length : capacity - 1;
-    std::wmemcpy(buffer, folder.get(), copied);
+    std::wmemcpy(buffer, folder.c_str(), copied);
     buffer[copied] = L'\0';
     return copied == length ? ERROR_SUCCESS : ROOT_FOLDER_CUT;
 }

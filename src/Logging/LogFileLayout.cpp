@@ -3,8 +3,8 @@
 #include <cwchar>
 #include <new>
 
+#include "utils/ProgramDataFolder.h"
 #include "utils/ShlObjAPI.h"
-#include "utils/UniqueResource.h"
 
 namespace ETWLogging {
 
@@ -21,11 +21,6 @@ std::wstring LowerCase(const std::wstring& text) {
                       lower.data(), static_cast<int>(lower.size()), nullptr, nullptr, 0);
     }
     return lower;
-}
-
-// The shell answers in HRESULTs; the logging layer speaks Windows error numbers.
-DWORD ErrorNumberOf(HRESULT result) {
-    return HRESULT_FACILITY(result) == FACILITY_WIN32 ? HRESULT_CODE(result) : ERROR_INVALID_PARAMETER;
 }
 } // namespace
 
@@ -60,18 +55,8 @@ std::wstring LogFileLayout::MutexName(const std::wstring& executableBaseName) {
 }
 
 DWORD LogFileLayout::ProgramDataFolder(std::wstring& folder) {
-    Vornix::UniqueCoTaskMemString programData;
-    const HRESULT result = Vornix::ShlObjAPI().getKnownFolderPath(FOLDERID_ProgramData, KF_FLAG_CREATE,
-                                                                  nullptr, programData.put());
-    if (FAILED(result)) {
-        return ErrorNumberOf(result);
-    }
-    try {
-        folder = programData.get();
-        return ERROR_SUCCESS;
-    } catch (const std::bad_alloc&) {
-        return ERROR_OUTOFMEMORY;
-    }
+    Vornix::ShlObjAPI shell;
+    return Vornix::programDataFolder(shell, folder);
 }
 
 DWORD LogFileLayout::RootFolder(std::wstring& folder) {

@@ -7,19 +7,15 @@
 
 #include "utils/FileVersionInfo.h"
 #include "utils/ModuleFileName.h"
+#include "utils/OwnModule.h"
 
 namespace ETWLogging {
 namespace {
 
-// The module is found from an address inside it, so the answer is the library itself even
-// when it is loaded under another name or linked into an executable.
+// The library itself even when it is loaded under another name or linked into an executable.
 std::wstring ThisModulePath() {
-    MEMORY_BASIC_INFORMATION memory{};
-    if (VirtualQuery(reinterpret_cast<const void*>(&ThisModulePath), &memory, sizeof memory) == 0) {
-        return {};
-    }
     std::wstring path;
-    if (Vornix::moduleFileName(static_cast<HMODULE>(memory.AllocationBase), path) != ERROR_SUCCESS) {
+    if (Vornix::moduleFileName(Vornix::ownModule(), path) != ERROR_SUCCESS) {
         return {};
     }
     return path;

@@ -1,8 +1,7 @@
 #include "com/ModuleFileName.h"
 
 #include "utils/ModuleFileName.h"
-
-extern "C" IMAGE_DOS_HEADER __ImageBase;
+#include "utils/OwnModule.h"
 
 namespace Corvane::Com {
 
@@ -12,7 +11,7 @@ HRESULT moduleFileName(HMODULE module, std::wstring& path) noexcept {
 }
 
 HMODULE thisModule() noexcept {
-    return reinterpret_cast<HMODULE>(&__ImageBase);
+    return Vornix::ownModule();
 }
 
 } // namespace Corvane::Com

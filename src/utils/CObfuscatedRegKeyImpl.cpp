@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "utils/OwnModule.h"
 #include "utils/ScrambledRegistryBlob.h"
 #include "utils/StringConversion.h"
 
@@ -21,10 +22,7 @@ DWORD narrowName(const wchar_t* name, std::string& narrow, const char*& result) 
     }
     std::wstring wide;
     if (IS_INTRESOURCE(name)) {
-        HMODULE self = nullptr;
-        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           reinterpret_cast<LPCWSTR>(&narrowName), &self);
+        const HMODULE self = ownModule();
         wchar_t text[256];
         const int length = LoadStringW(self, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)), text, 256);
         if (length <= 0) {

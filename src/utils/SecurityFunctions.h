@@ -32,7 +32,7 @@ public:
     bool isNT() const { return isNT_; }
 
     // Loads advapi32 once; true when every one of its functions that this object holds is
-    // there, asked again on every call.
+    // there, as the first load found them.
     bool loadFunctions();
 
     // Not called: FALSE.

@@ -1,22 +1,16 @@
 #include "wrappers/ModuleTrust.h"
 
 #include "utils/FileSystemHelpers.h"
+#include "utils/OwnModule.h"
 
 namespace Corvane {
 
 namespace {
-// The product DLL, or the executable our code is linked into.
-HMODULE ownModule() {
-    HMODULE module = nullptr;
-    const DWORD flags = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
-    GetModuleHandleExW(flags, reinterpret_cast<LPCWSTR>(&ownModule), &module);
-    return module;
-}
-
 std::wstring ownModulePath() {
     std::wstring folder;
     std::wstring fileName;
-    return Vornix::splitModulePath(ownModule(), folder, true, fileName) ? folder + fileName : std::wstring();
+    return Vornix::splitModulePath(Vornix::ownModule(), folder, true, fileName) ? folder + fileName
+                                                                                : std::wstring();
 }
 
 // Our own file cannot change while it is mapped, so it is inspected once.

@@ -4,6 +4,7 @@
 #include <wintrust.h>
 
 #include "utils/ProcAddress.h"
+#include "utils/SystemLibrary.h"
 #include "utils/UniqueResource.h"
 
 namespace Corvane {
@@ -26,7 +27,7 @@ struct WinTrustFunctions {
 };
 
 bool loadWinTrust(WinTrustFunctions& api) {
-    api.module.reset(LoadLibraryExW(L"wintrust.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    api.module.reset(Vornix::loadSystemLibrary(L"wintrust.dll", 0));
     return api.module && Vornix::resolveProcAddress(api.module.get(), "WinVerifyTrust", api.verify) &&
            Vornix::resolveProcAddress(api.module.get(), "WTHelperProvDataFromStateData", api.providerData) &&
            Vornix::resolveProcAddress(api.module.get(), "WTHelperGetProvSignerFromChain", api.signer) &&
