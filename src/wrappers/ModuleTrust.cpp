@@ -43,7 +43,7 @@ bool ModuleTrust::isTrusted(const std::wstring& path, HANDLE pinned) {
 
 bool ModuleTrust::signedLikeUs(const std::wstring& path, HANDLE pinned) {
     FileIdentity file;
-    const bool known = FileIdentity::Read(pinned, file);
+    const bool known = FileIdentity::Read(path, pinned, file);
     bool trusted = false;
     if (known && verdicts_.find(file, trusted)) {
         return trusted;

@@ -25,7 +25,7 @@ public:
     // The one the process's loads share, made on first use.
     static std::shared_ptr<ModuleTrust> processDefault();
 
-    // pinned: the file, open so that it cannot change until it is loaded; its identity keys
+    // pinned: the file at path, open so that it cannot change until it is loaded; its identity keys
     // the verdict. Without one (or when it tells nothing) the file is verified every time.
     bool isTrusted(const std::wstring& path, HANDLE pinned);
 
