@@ -3,23 +3,36 @@
 #include <new>
 
 #include "utils/CRegKey.h"
+#include "wrappers/HeldMachineKeys.h"
 
 namespace Corvane {
 
 namespace {
 constexpr DWORD stringCapacity = MAX_PATH; // characters, terminating zero included
+
+// The held key, lent to a CRegKey for its reading and taken back before the CRegKey closes it.
+class BorrowedKey {
+public:
+    explicit BorrowedKey(HKEY key) { key_.Attach(key); }
+    ~BorrowedKey() { key_.Detach(); }
+    BorrowedKey(const BorrowedKey&) = delete;
+    BorrowedKey& operator=(const BorrowedKey&) = delete;
+
+    Vornix::CRegKey* operator->() { return &key_; }
+
+private:
+    Vornix::CRegKey key_;
+};
 } // namespace
 
 MODULE_STATUS RegistryAPI::readStringValue(const std::wstring& keyPath, const std::wstring& valueName,
                                            std::wstring& text) {
     try {
-        Vornix::CRegKey key;
-        if (key.Open(HKEY_LOCAL_MACHINE, keyPath.c_str(), KEY_READ | viewFlag_) != ERROR_SUCCESS) {
-            return MODULE_STATUS_UNSUCCESSFUL;
-        }
         wchar_t buffer[stringCapacity];
         DWORD count = stringCapacity;
-        if (key.ReadStringBuffer(valueName.c_str(), buffer, &count) != ERROR_SUCCESS) {
+        if (HeldMachineKeys::process().read(keyPath, KEY_READ | viewFlag_, [&](HKEY held) {
+                return BorrowedKey(held)->ReadStringBuffer(valueName.c_str(), buffer, &count);
+            }) != ERROR_SUCCESS) {
             return MODULE_STATUS_UNSUCCESSFUL;
         }
         text.assign(buffer, count > 0 ? count - 1 : 0);
@@ -32,10 +45,10 @@ MODULE_STATUS RegistryAPI::readStringValue(const std::wstring& keyPath, const st
 MODULE_STATUS RegistryAPI::readDwordValue(const std::wstring& keyPath, const std::wstring& valueName,
                                           DWORD& value) {
     try {
-        Vornix::CRegKey key;
         DWORD read = 0;
-        if (key.Open(HKEY_LOCAL_MACHINE, keyPath.c_str(), KEY_READ | viewFlag_) != ERROR_SUCCESS ||
-            key.ReadDword(valueName.c_str(), read) != ERROR_SUCCESS) {
+        if (HeldMachineKeys::process().read(keyPath, KEY_READ | viewFlag_, [&](HKEY held) {
+                return BorrowedKey(held)->ReadDword(valueName.c_str(), read);
+            }) != ERROR_SUCCESS) {
             return MODULE_STATUS_UNSUCCESSFUL;
         }
         value = read;

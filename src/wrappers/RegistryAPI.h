@@ -8,8 +8,8 @@
 
 namespace Corvane {
 
-// Registry reads of the path macros: values under HKEY_LOCAL_MACHINE, key opened for reading
-// for each call, in the process's own view unless another is given.
+// Registry reads of the path macros: values under HKEY_LOCAL_MACHINE, through keys the process
+// holds open for reading (HeldMachineKeys), in the process's own view unless another is given.
 class RegistryAPI {
 public:
     // viewFlag: KEY_WOW64_64KEY or KEY_WOW64_32KEY to read that view, 0 for the process's own.

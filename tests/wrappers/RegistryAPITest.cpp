@@ -1,10 +1,14 @@
 #include "wrappers/RegistryAPI.h"
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "utils/UniqueResource.h"
+#include "wrappers/HeldMachineKeys.h"
 
 namespace {
 
@@ -37,6 +41,18 @@ public:
     MachineTestKey& operator=(const MachineTestKey&) = delete;
 
     const std::wstring& path() const { return path_; }
+
+    // Deleted (when it is there) and made again: a key of its own under the same path.
+    void recreate() {
+        key_.reset();
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, path_.c_str());
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, path_.c_str(), 0, nullptr, 0,
+                                                 KEY_ALL_ACCESS, nullptr, key_.put(), nullptr));
+    }
+    void remove() {
+        key_.reset();
+        ASSERT_EQ(ERROR_SUCCESS, RegDeleteTreeW(HKEY_LOCAL_MACHINE, path_.c_str()));
+    }
 
     void setString(const wchar_t* name, DWORD type, const std::wstring& text) const {
         const DWORD bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
@@ -139,6 +155,74 @@ TEST_F(RegistryAPITest, MissingKeyIsUnsuccessful) {
     EXPECT_EQ(MODULE_STATUS_UNSUCCESSFUL, api.readDwordValue(missing, L"Number", value));
     EXPECT_EQ(L"untouched", text);
     EXPECT_EQ(0xCAFEu, value);
+}
+
+// The keys stay open between reads; what each read sees must still be what the registry holds.
+TEST(HeldMachineKeysTest, EveryReadSeesTheKeyAsItIsNow) {
+    Corvane::HeldMachineKeys keys;
+    MachineTestKey key;
+    const auto read = [&](std::wstring& text) {
+        return keys.read(key.path(), KEY_READ, [&](HKEY held) {
+            wchar_t buffer[64] = {};
+            DWORD bytes = sizeof buffer - sizeof(wchar_t);
+            const LSTATUS status =
+                RegQueryValueExW(held, L"Folder", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &bytes);
+            text = buffer;
+            return status;
+        });
+    };
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        LSTATUS status;
+        std::wstring text;
+    } steps[] = {
+        {"first read", [&] { key.setString(L"Folder", REG_SZ, L"one"); }, ERROR_SUCCESS, L"one"},
+        {"value changed", [&] { key.setString(L"Folder", REG_SZ, L"two"); }, ERROR_SUCCESS, L"two"},
+        {"value deleted", [&] { RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, key.path().c_str(), L"Folder"); },
+         ERROR_FILE_NOT_FOUND, L""},
+        {"key made again with another value",
+         [&] {
+             key.recreate();
+             key.setString(L"Folder", REG_SZ, L"three");
+         },
+         ERROR_SUCCESS, L"three"},
+        {"key deleted", [&] { key.remove(); }, ERROR_FILE_NOT_FOUND, L""},
+        {"key made after it was missing",
+         [&] {
+             key.recreate();
+             key.setString(L"Folder", REG_SZ, L"four");
+         },
+         ERROR_SUCCESS, L"four"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.change();
+        std::wstring text;
+        EXPECT_EQ(step.status, read(text));
+        EXPECT_EQ(step.text, text);
+    }
+}
+
+// More keys than are held: the rest are opened for each read.
+TEST(HeldMachineKeysTest, KeysBeyondTheHeldOnesAreReadToo) {
+    Corvane::HeldMachineKeys keys;
+    std::vector<std::unique_ptr<MachineTestKey>> made;
+    for (std::size_t i = 0; i < Corvane::HeldMachineKeys::CAPACITY + 2; ++i) {
+        made.push_back(std::make_unique<MachineTestKey>());
+        made.back()->setDword(L"Number", static_cast<DWORD>(i));
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            DWORD value = 0xCAFE;
+            DWORD bytes = sizeof value;
+            EXPECT_EQ(ERROR_SUCCESS, keys.read(made[i]->path(), KEY_READ, [&](HKEY held) {
+                return RegQueryValueExW(held, L"Number", nullptr, nullptr, reinterpret_cast<BYTE*>(&value),
+                                        &bytes);
+            }));
+            EXPECT_EQ(i, value);
+        }
+    }
 }
 
 } // namespace
