@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "message/Message.h"
 #include "businterface/BusLibraryInterface.h"
+#include "message/Message.h"
 #include "utils/UniqueResource.h"
 
 namespace PelmoraBench {

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace PelmoraBench {
 
-struct BestTimes {
+struct PairedTimes {
     double baseline; // microseconds per call
     double measured;
+};
+
+// Each batch's microseconds per call, in the order the batches ran.
+struct BatchSeries {
+    std::vector<double> baseline;
+    std::vector<double> measured;
 };
 
 template <typename Work> double batchMicroseconds(Work& work, int calls) {
@@ -19,16 +26,44 @@ template <typename Work> double batchMicroseconds(Work& work, int calls) {
     return elapsed.count() / calls;
 }
 
-// Batches of the two take turns, so that a slow spell of the machine weighs on both alike;
-// the best batch of each stands for it.
+// Batches of the two take turns, so that a slow spell of the machine weighs on both alike.
 template <typename Baseline, typename Measured>
-BestTimes bestOfInterleavedBatches(Baseline baseline, Measured measured, int rounds, int calls) {
-    BestTimes best{1e300, 1e300};
+BatchSeries interleavedBatches(Baseline baseline, Measured measured, int rounds, int calls) {
+    BatchSeries series;
     for (int round = 0; round < rounds; ++round) {
-        best.baseline = std::min(best.baseline, batchMicroseconds(baseline, calls));
-        best.measured = std::min(best.measured, batchMicroseconds(measured, calls));
+        series.baseline.push_back(batchMicroseconds(baseline, calls));
+        series.measured.push_back(batchMicroseconds(measured, calls));
     }
-    return best;
+    return series;
+}
+
+inline double lowest(std::vector<double> times) {
+    return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
+}
+
+inline double middle(std::vector<double> times) {
+    if (times.empty()) {
+        return 0;
+    }
+    const auto half = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+    std::nth_element(times.begin(), half, times.end());
+    return *half;
+}
+
+// The best batch of each stands for it.
+template <typename Baseline, typename Measured>
+PairedTimes bestOfInterleavedBatches(Baseline baseline, Measured measured, int rounds, int calls) {
+    const BatchSeries series = interleavedBatches(baseline, measured, rounds, calls);
+    return PairedTimes{lowest(series.baseline), lowest(series.measured)};
+}
+
+// The median batch of each stands for it: work whose best batch now and then comes out far
+// below the rest (a library load that found everything cached, say) would give a ratio that
+// moves from run to run.
+template <typename Baseline, typename Measured>
+PairedTimes medianOfInterleavedBatches(Baseline baseline, Measured measured, int rounds, int calls) {
+    const BatchSeries series = interleavedBatches(baseline, measured, rounds, calls);
+    return PairedTimes{middle(series.baseline), middle(series.measured)};
 }
 
 } // namespace PelmoraBench

@@ -40,7 +40,7 @@ int main() {
         std::printf("the development bus library must sit beside bus_bench.exe\n");
         return 1;
     }
-    const BestTimes best = bestOfInterleavedBatches(direct, throughClient, 10, 50);
+    const PairedTimes best = bestOfInterleavedBatches(direct, throughClient, 10, 50);
     std::printf("floor (load, resolve, acquire, publish, release, unload): %9.1f us\n", best.baseline);
     std::printf("getInstance + publish + destroy:                           %9.1f us\n", best.measured);
     std::printf("ratio client/floor: %.2f (target <= 1.3: %s)\n", best.measured / best.baseline,

@@ -56,7 +56,7 @@ bool writePaddedSettings(const std::wstring& perLogIni, std::size_t bytes) {
     return static_cast<bool>(file);
 }
 
-void printTimes(const char* what, const BestTimes& best, double target) {
+void printTimes(const char* what, const PairedTimes& best, double target) {
     const double ratio = best.measured / best.baseline;
     std::printf("floor (read log.ini, open, append, close): %9.1f us\n", best.baseline);
     std::printf("%-42s %9.1f us\n", what, best.measured);
@@ -97,7 +97,7 @@ int main() {
         std::printf("the file logger or its floor failed in %ls\n", folder.c_str());
         return 1;
     }
-    const BestTimes best = bestOfInterleavedBatches(direct, logged, 20, 100);
+    const PairedTimes best = bestOfInterleavedBatches(direct, logged, 20, 100);
     printTimes("Log", best, 1.3);
     logger.Uninit();
 
@@ -111,7 +111,7 @@ int main() {
         std::printf("the file logger failed with a 16 MB log.ini in %ls\n", largeFolder.c_str());
         return 1;
     }
-    const BestTimes large = bestOfInterleavedBatches(direct, loggedLarge, 5, 20);
+    const PairedTimes large = bestOfInterleavedBatches(direct, loggedLarge, 5, 20);
     printTimes("Log with a 16 MB log.ini", large, 2.0);
     largeLogger.Uninit();
     return 0;

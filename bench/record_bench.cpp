@@ -21,9 +21,11 @@ using Clock = std::chrono::steady_clock;
 
 // An event of about the given size in bytes (UTF-16), with many members.
 std::wstring eventOfSize(std::size_t bytes) {
-    std::wstring text = L"{\"UniqueId\":\"4d6f2a9c-17b3-4e0f-9a55-0c2b7e81d3f4\",\"Type\":\"Benchmark.Event\"";
+    std::wstring text =
+        L"{\"UniqueId\":\"4d6f2a9c-17b3-4e0f-9a55-0c2b7e81d3f4\",\"Type\":\"Benchmark.Event\"";
     for (int i = 0; text.size() * 2 < bytes; ++i) {
-        text += L",\"attribute" + std::to_wstring(i) + L"\":\"value of attribute " + std::to_wstring(i) + L"\"";
+        text +=
+            L",\"attribute" + std::to_wstring(i) + L"\":\"value of attribute " + std::to_wstring(i) + L"\"";
     }
     text += L"}";
     return text;
@@ -148,8 +150,8 @@ int main() {
         const double record = best[1] / bytes;
         const double fresh = best[2] / bytes;
         const std::size_t members = std::count(text.begin(), text.end(), L':');
-        std::printf("%-6s %9.0f %8zu %12.3f %12.3f %12.2f %14.2f\n", size.label, bytes, members, parse, record,
-                    record / parse, fresh / parse);
+        std::printf("%-6s %9.0f %8zu %12.3f %12.3f %12.2f %14.2f\n", size.label, bytes, members, parse,
+                    record, record / parse, fresh / parse);
         buildPerByte.push_back(record);
         ok = ok && record / parse <= 1.5;
     }

@@ -1,20 +1,28 @@
 // Times one ReportEventData through IHxClientAnalytics of the built Pelmora.dll against the
-// floor of its bus work: the same record published directly on the development bus library
-// (load, resolve the four exports, acquire a handle, publish, release, unload). Prints the ratio.
+// floor of its bus work: the same record published directly on the same bus library (load,
+// resolve the four exports, acquire a handle, publish, release, unload). Prints the ratio of the
+// median batches.
+//
+// Two layouts. By default the bus library sits beside the bench, where the server's first search
+// folder finds it. With --install-dir FOLDER it is deployed: the bus library is in FOLDER, none
+// is beside the bench, and for the run the install folder value of the bench's architecture
+// names FOLDER, so that the server finds the library through its second search folder.
 //
 // With --signed PATH it also times the same report through a signed copy of Pelmora.dll at PATH
 // against the unsigned one beside the bench, and prints that ratio: a signed DLL verifies the
-// bus library before it loads it, so the library beside the bench must be signed by the same
-// signer (the unsigned DLL takes it without looking).
+// bus library before it loads it, so the bus library must be signed by the same signer (the
+// unsigned DLL takes it without looking).
 //
 // The objects are made once, through the DLLs' DllGetClassObject rather than after regsvr32,
-// so that the bench leaves nothing in the registry.
+// so that the bench leaves nothing in the registry but the install folder it puts back.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include <windows.h>
@@ -23,25 +31,43 @@
 
 #include "AnalyticsAPI.h"
 #include "BusFloor.h"
+#include "InstallFolderOverride.h"
 #include "InterleavedBatches.h"
-#include "wrappers/TrustVerifier.h"
 #include "analytics/AnalyticsRecordBuilder.h"
 #include "utils/ComPtr.h"
 #include "utils/UniqueBstr.h"
 #include "utils/UniqueResource.h"
+#include "wrappers/TrustVerifier.h"
 
 namespace {
-
-// The product's own reading of a signature.
-bool hasVerifiedSignature(const std::wstring& path) {
-    return Corvane::TrustVerifier().inspect(path).state == Corvane::SignatureState::Verified;
-}
 
 using namespace PelmoraBench;
 using Vornix::ComPtr;
 using Vornix::UniqueBstr;
 
 const wchar_t* const event = L"{\"UniqueId\":\"u1\",\"Type\":\"Benchmark\",\"Product\":\"Pelmora\"}";
+const wchar_t* const busName = L"EventRelay.dll";
+constexpr double target = 1.1;
+constexpr int rounds = 21;
+constexpr int calls = 25;
+
+// Where the bus library is, and what the ratios are called.
+struct Layout {
+    std::wstring installFolder; // empty: beside the bench
+    std::wstring busLibrary() const {
+        return installFolder.empty() ? besideExecutable(busName) : installFolder + L"\\" + busName;
+    }
+    const char* name() const { return installFolder.empty() ? "beside the client" : "deployed"; }
+};
+
+// The product's own reading of a signature.
+bool hasVerifiedSignature(const std::wstring& path) {
+    return Corvane::TrustVerifier().inspect(path).state == Corvane::SignatureState::Verified;
+}
+
+bool exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 using GetClassObjectFunction = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
 
@@ -65,10 +91,20 @@ LONGLONG fileSize(const std::wstring& path) {
     return static_cast<LONGLONG>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
 }
 
+bool reportOnce(IHxClientAnalytics& analytics, BSTR eventText) {
+    return analytics.ReportEventData(nullptr, eventText, nullptr) == S_OK;
+}
+
 // The DLL answers S_OK also when no bus library is found: only the log shows that it published.
-bool reportReachesTheLog(IHxClientAnalytics& analytics, BSTR eventText, const std::wstring& log) {
+// milliseconds: how long the report took.
+bool reportReachesTheLog(IHxClientAnalytics& analytics, BSTR eventText, const std::wstring& log,
+                         double& milliseconds) {
     const LONGLONG before = fileSize(log);
-    return analytics.ReportEventData(nullptr, eventText, nullptr) == S_OK && fileSize(log) > before;
+    const auto start = std::chrono::steady_clock::now();
+    const bool reported = reportOnce(analytics, eventText);
+    milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return reported && fileSize(log) > before;
 }
 
 // The development bus writes one line per message.
@@ -77,91 +113,140 @@ long long loggedMessages(const std::wstring& log) {
     return std::count(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>(), '\n');
 }
 
-bool reportOnce(IHxClientAnalytics& analytics, BSTR eventText) {
-    return analytics.ReportEventData(nullptr, eventText, nullptr) == S_OK;
+void printRatio(const char* what, const Layout& layout, double ratio, const char* condition) {
+    std::printf("ratio %s (%s): %.2f (target <= %.1f%s: %s)\n", what, layout.name(), ratio, target, condition,
+                ratio <= target ? "met" : "NOT met");
 }
 
-void printFloorComparison(const BestTimes& best) {
-    std::printf("floor (load, resolve, acquire, publish, release, unload): %9.1f us\n", best.baseline);
-    std::printf("ReportEventData through IHxClientAnalytics:               %9.1f us\n", best.measured);
-    std::printf("ratio report/floor: %.2f (target <= 1.3: %s)\n", best.measured / best.baseline,
-                best.measured / best.baseline <= 1.3 ? "met" : "NOT met");
+void printLayout(const Layout& layout) {
+    if (layout.installFolder.empty()) {
+        std::printf("layout: beside the client: EventRelay.dll beside report_bench.exe, the first search "
+                    "folder\n");
+    } else {
+        std::printf("layout: deployed: EventRelay.dll in the install folder %ls, the second search folder; "
+                    "none beside report_bench.exe\n",
+                    layout.installFolder.c_str());
+    }
 }
 
-void printSignedComparison(const BestTimes& best) {
+void printFloorComparison(const Layout& layout, const PairedTimes& times) {
+    std::printf("floor (load, resolve, acquire, publish, release, unload): %9.1f us\n", times.baseline);
+    std::printf("ReportEventData through IHxClientAnalytics:               %9.1f us\n", times.measured);
+    printRatio("report/floor", layout, times.measured / times.baseline, "");
+}
+
+void printSignedComparison(const Layout& layout, const PairedTimes& times, double unsignedFirst,
+                           double signedFirst) {
     std::printf("\nsigned Pelmora.dll, which verifies the bus library's signature before it loads it\n");
-    std::printf("ReportEventData through the unsigned Pelmora.dll:         %9.1f us\n", best.baseline);
-    std::printf("ReportEventData through the signed Pelmora.dll:           %9.1f us\n", best.measured);
-    std::printf("ratio signed/unsigned: %.2f (target <= 1.3 after the first report: %s)\n",
-                best.measured / best.baseline, best.measured / best.baseline <= 1.3 ? "met" : "NOT met");
+    std::printf("first report, untimed below: unsigned %.1f ms, signed %.1f ms (verifies its own signature "
+                "and the bus library's)\n",
+                unsignedFirst, signedFirst);
+    std::printf("ReportEventData through the unsigned Pelmora.dll:         %9.1f us\n", times.baseline);
+    std::printf("ReportEventData through the signed Pelmora.dll:           %9.1f us\n", times.measured);
+    printRatio("signed/unsigned", layout, times.measured / times.baseline, " after the first report");
 }
 
 // Both copies' first reports are done before (each reached the message log); only later
-// reports are timed, and each of them must have been published too.
-int compareSignedCopy(IHxClientAnalytics& unsignedObject, const std::wstring& signedCopy, BSTR eventText,
-                      const std::wstring& log) {
+// reports are timed, and each of them must have been published too. The signed copy's first
+// report is the process's first signature check, as it is in a client.
+int compareSignedCopy(const Layout& layout, IHxClientAnalytics& unsignedObject, double unsignedFirst,
+                      const std::wstring& signedCopy, BSTR eventText, const std::wstring& log) {
+    const Vornix::UniqueModule signedPelmora(LoadLibraryW(signedCopy.c_str()));
+    const ComPtr<IHxClientAnalytics> signedObject =
+        signedPelmora ? createObject(signedPelmora.get()) : ComPtr<IHxClientAnalytics>();
+    double signedFirst = 0;
+    const bool published =
+        signedObject && reportReachesTheLog(*signedObject.get(), eventText, log, signedFirst);
     if (hasVerifiedSignature(besideExecutable(L"Pelmora.dll")) || !hasVerifiedSignature(signedCopy)) {
         std::printf("--signed needs a signed copy of Pelmora.dll, and the one beside report_bench.exe "
                     "unsigned\n");
         return 1;
     }
-    const Vornix::UniqueModule signedPelmora(LoadLibraryW(signedCopy.c_str()));
-    const ComPtr<IHxClientAnalytics> signedObject =
-        signedPelmora ? createObject(signedPelmora.get()) : ComPtr<IHxClientAnalytics>();
-    if (!signedObject || !reportReachesTheLog(*signedObject.get(), eventText, log)) {
-        std::printf("the signed Pelmora.dll publishes nothing: the bus library beside report_bench.exe "
-                    "must be signed by its signer\n");
+    if (!published) {
+        std::printf("the signed Pelmora.dll publishes nothing: the bus library must be signed by its "
+                    "signer\n");
         return 1;
     }
     const auto unsignedReport = [&] { return reportOnce(unsignedObject, eventText); };
     const auto signedReport = [&] { return reportOnce(*signedObject.get(), eventText); };
-    constexpr int rounds = 10;
-    constexpr int calls = 50;
     const long long before = loggedMessages(log);
-    const BestTimes best = bestOfInterleavedBatches(unsignedReport, signedReport, rounds, calls);
+    const PairedTimes times = medianOfInterleavedBatches(unsignedReport, signedReport, rounds, calls);
     if (loggedMessages(log) - before != 2LL * rounds * calls) {
         std::printf("not every timed report reached the bus: no figures\n");
         return 1;
     }
-    printSignedComparison(best);
+    printSignedComparison(layout, times, unsignedFirst, signedFirst);
     return 0;
 }
 
-int runBench(const std::wstring& signedCopy, const std::wstring& log) {
+// A deployed layout that still had a bus library beside the bench would time the first folder.
+bool layoutIsInPlace(const Layout& layout) {
+    if (layout.installFolder.empty()) {
+        return exists(layout.busLibrary());
+    }
+    return exists(layout.busLibrary()) && !exists(besideExecutable(busName));
+}
+
+int runBench(const Layout& layout, const std::wstring& signedCopy, const std::wstring& log) {
     const Vornix::UniqueModule pelmora(LoadLibraryW(besideExecutable(L"Pelmora.dll").c_str()));
     const ComPtr<IHxClientAnalytics> analytics =
         pelmora ? createObject(pelmora.get()) : ComPtr<IHxClientAnalytics>();
     const UniqueBstr eventText(SysAllocString(event));
     std::wstring record;
-    const std::wstring bus = besideExecutable(L"EventRelay.dll");
+    const std::wstring bus = layout.busLibrary();
     const auto direct = [&] {
         return publishDirectly(bus, L"Analytics.v1.AddRecord", L"Strivan.LegacyCOM", record);
     };
     const auto report = [&] { return reportOnce(*analytics.get(), eventText.get()); };
 
-    if (!analytics || !eventText || !Corvane::Analytics::buildAnalyticsRecord(event, record) ||
-        !reportReachesTheLog(*analytics.get(), eventText.get(), log) || !direct()) {
-        std::printf("Pelmora.dll and the development bus library must sit beside report_bench.exe\n");
+    double first = 0;
+    if (!layoutIsInPlace(layout) || !analytics || !eventText ||
+        !Corvane::Analytics::buildAnalyticsRecord(event, record) ||
+        !reportReachesTheLog(*analytics.get(), eventText.get(), log, first) || !direct()) {
+        std::printf("Pelmora.dll must sit beside report_bench.exe, and the development bus library beside it "
+                    "too, or with --install-dir only in that folder\n");
         return 1;
     }
-    printFloorComparison(bestOfInterleavedBatches(direct, report, 10, 50));
-    return signedCopy.empty() ? 0 : compareSignedCopy(*analytics.get(), signedCopy, eventText.get(), log);
+    printLayout(layout);
+    printFloorComparison(layout, medianOfInterleavedBatches(direct, report, rounds, calls));
+    return signedCopy.empty()
+               ? 0
+               : compareSignedCopy(layout, *analytics.get(), first, signedCopy, eventText.get(), log);
+}
+
+int usage() {
+    std::printf("usage: report_bench [--signed SIGNED_PELMORA_DLL] [--install-dir FOLDER]\n");
+    return 64;
 }
 
 } // namespace
 
-// report_bench [--signed PATH]
 int wmain(int argc, wchar_t** argv) {
-    const bool signedMode = argc == 3 && std::wstring(argv[1]) == L"--signed";
-    if (argc != 1 && !signedMode) {
-        std::printf("usage: report_bench [--signed SIGNED_PELMORA_DLL]\n");
-        return 64;
+    std::wstring signedCopy;
+    Layout layout;
+    for (int i = 1; i < argc; i += 2) {
+        const std::wstring option = argv[i];
+        std::wstring* value = option == L"--signed"        ? &signedCopy
+                              : option == L"--install-dir" ? &layout.installFolder
+                                                           : nullptr;
+        if (value == nullptr || i + 1 >= argc || !value->empty() || *argv[i + 1] == L'\0') {
+            return usage();
+        }
+        *value = argv[i + 1];
+    }
+    std::unique_ptr<InstallFolderOverride> installFolder;
+    if (!layout.installFolder.empty()) {
+        installFolder = std::make_unique<InstallFolderOverride>(layout.installFolder);
+        if (!installFolder->isSet()) {
+            std::printf("cannot write the install folder value\n");
+            return 1;
+        }
     }
     const TemporaryMessageLog log(L"report_bench_messages.jsonl");
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
         return 1;
     }
-    const int exitCode = runBench(signedMode ? std::wstring(argv[2]) : std::wstring(), log.path());
+    const int exitCode = runBench(layout, signedCopy, log.path());
     CoUninitialize();
     return exitCode;
 }

@@ -54,7 +54,7 @@ int main() {
         return logger.LogExF(LEVEL, SOURCE, FUNCTION, 7, FORMAT, LAST_ERROR) == ERROR_SUCCESS;
     };
 
-    const BestTimes best = bestOfInterleavedBatches(formatted, logged, ROUNDS, CALLS);
+    const PairedTimes best = bestOfInterleavedBatches(formatted, logged, ROUNDS, CALLS);
     const long long calls = static_cast<long long>(ROUNDS) * CALLS;
     if (api->events != calls) {
         std::printf("the trace system got %lld events for %lld messages\n", api->events, calls);
