@@ -26,9 +26,12 @@ bool readValue(HKEY key, const wchar_t* name, DWORD& type, std::vector<BYTE>& da
 
 } // namespace
 
+const wchar_t* InstallFolderOverride::valueName() {
+    return Corvane::InstallFolderSetting::valueName(isWow64Process());
+}
+
 // The key is opened in the process's own view, the one the server beside the bench reads.
-InstallFolderOverride::InstallFolderOverride(const std::wstring& folder)
-    : name_(Corvane::InstallFolderSetting::valueName(isWow64Process())) {
+InstallFolderOverride::InstallFolderOverride(const std::wstring& folder) : name_(valueName()) {
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, Corvane::InstallFolderSetting::keyPath(), 0, nullptr, 0,
                         KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {

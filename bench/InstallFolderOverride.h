@@ -19,6 +19,9 @@ public:
     InstallFolderOverride(const InstallFolderOverride&) = delete;
     InstallFolderOverride& operator=(const InstallFolderOverride&) = delete;
 
+    // The value's name in this process: "Install Dir32" in a 32-bit process on 64-bit Windows.
+    static const wchar_t* valueName();
+
     // False when the value could not be written.
     bool isSet() const { return set_; }
 

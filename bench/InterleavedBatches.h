@@ -50,6 +50,16 @@ inline double middle(std::vector<double> times) {
     return *half;
 }
 
+// The median of the rounds' ratios measured/baseline: each round's two batches ran side by side,
+// so a slow spell of the machine that spans a round cancels out of its ratio.
+inline double medianRoundRatio(const BatchSeries& series) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < series.baseline.size() && i < series.measured.size(); ++i) {
+        ratios.push_back(series.measured[i] / series.baseline[i]);
+    }
+    return middle(ratios);
+}
+
 // The best batch of each stands for it.
 template <typename Baseline, typename Measured>
 PairedTimes bestOfInterleavedBatches(Baseline baseline, Measured measured, int rounds, int calls) {

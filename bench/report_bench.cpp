@@ -24,6 +24,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -34,6 +35,7 @@
 #include "InstallFolderOverride.h"
 #include "InterleavedBatches.h"
 #include "analytics/AnalyticsRecordBuilder.h"
+#include "dll/InstallFolderSetting.h"
 #include "utils/ComPtr.h"
 #include "utils/UniqueBstr.h"
 #include "utils/UniqueResource.h"
@@ -48,8 +50,8 @@ using Vornix::UniqueBstr;
 const wchar_t* const event = L"{\"UniqueId\":\"u1\",\"Type\":\"Benchmark\",\"Product\":\"Pelmora\"}";
 const wchar_t* const busName = L"EventRelay.dll";
 constexpr double target = 1.1;
-constexpr int rounds = 21;
-constexpr int calls = 25;
+constexpr int rounds = 41;
+constexpr int calls = 10;
 
 // Where the bus library is, and what the ratios are called.
 struct Layout {
@@ -127,23 +129,32 @@ void printLayout(const Layout& layout) {
                     "none beside report_bench.exe\n",
                     layout.installFolder.c_str());
     }
+    std::printf("times: median of %d interleaved batches of %d calls; ratios: median of the rounds' ratios\n",
+                rounds, calls);
 }
 
-void printFloorComparison(const Layout& layout, const PairedTimes& times) {
-    std::printf("floor (load, resolve, acquire, publish, release, unload): %9.1f us\n", times.baseline);
-    std::printf("ReportEventData through IHxClientAnalytics:               %9.1f us\n", times.measured);
-    printRatio("report/floor", layout, times.measured / times.baseline, "");
+void printFloorComparison(const Layout& layout, const BatchSeries& series, double lookup) {
+    const double floor = middle(series.baseline);
+    const double report = middle(series.measured);
+    std::printf("floor (load, resolve, acquire, publish, release, unload): %9.1f us\n", floor);
+    std::printf("ReportEventData through IHxClientAnalytics:               %9.1f us\n", report);
+    printRatio("report/floor", layout, medianRoundRatio(series), "");
+    std::printf("of the difference, what the floor does not do: %.1f us of lookup (install folder value, "
+                "search folders, the file opened and closed)\n",
+                lookup);
 }
 
-void printSignedComparison(const Layout& layout, const PairedTimes& times, double unsignedFirst,
+void printSignedComparison(const Layout& layout, const BatchSeries& series, double unsignedFirst,
                            double signedFirst) {
     std::printf("\nsigned Pelmora.dll, which verifies the bus library's signature before it loads it\n");
     std::printf("first report, untimed below: unsigned %.1f ms, signed %.1f ms (verifies its own signature "
                 "and the bus library's)\n",
                 unsignedFirst, signedFirst);
-    std::printf("ReportEventData through the unsigned Pelmora.dll:         %9.1f us\n", times.baseline);
-    std::printf("ReportEventData through the signed Pelmora.dll:           %9.1f us\n", times.measured);
-    printRatio("signed/unsigned", layout, times.measured / times.baseline, " after the first report");
+    std::printf("ReportEventData through the unsigned Pelmora.dll:         %9.1f us\n",
+                middle(series.baseline));
+    std::printf("ReportEventData through the signed Pelmora.dll:           %9.1f us\n",
+                middle(series.measured));
+    printRatio("signed/unsigned", layout, medianRoundRatio(series), " after the first report");
 }
 
 // Both copies' first reports are done before (each reached the message log); only later
@@ -170,12 +181,12 @@ int compareSignedCopy(const Layout& layout, IHxClientAnalytics& unsignedObject, 
     const auto unsignedReport = [&] { return reportOnce(unsignedObject, eventText); };
     const auto signedReport = [&] { return reportOnce(*signedObject.get(), eventText); };
     const long long before = loggedMessages(log);
-    const PairedTimes times = medianOfInterleavedBatches(unsignedReport, signedReport, rounds, calls);
+    const BatchSeries series = interleavedBatches(unsignedReport, signedReport, rounds, calls);
     if (loggedMessages(log) - before != 2LL * rounds * calls) {
         std::printf("not every timed report reached the bus: no figures\n");
         return 1;
     }
-    printSignedComparison(layout, times, unsignedFirst, signedFirst);
+    printSignedComparison(layout, series, unsignedFirst, signedFirst);
     return 0;
 }
 
@@ -185,6 +196,33 @@ bool layoutIsInPlace(const Layout& layout) {
         return exists(layout.busLibrary());
     }
     return exists(layout.busLibrary()) && !exists(besideExecutable(busName));
+}
+
+// What a report does before its load that the floor does not, done directly: the install folder
+// value read through a key held open, a look into each search folder up to the library's, and
+// the library opened and closed as the trust check holds it.
+bool lookUpDirectly(const Layout& layout, HKEY installKey, const wchar_t* valueName) {
+    wchar_t folder[MAX_PATH];
+    DWORD bytes = sizeof folder;
+    RegQueryValueExW(installKey, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(folder), &bytes);
+    const bool beside = exists(besideExecutable(busName));
+    const std::wstring path = layout.busLibrary();
+    const bool found = beside || exists(path);
+    const Vornix::UniqueFileHandle pinned(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return found && pinned && exists(path);
+}
+
+double lookupMicroseconds(const Layout& layout) {
+    Vornix::UniqueRegKey key;
+    RegOpenKeyExW(HKEY_LOCAL_MACHINE, Corvane::InstallFolderSetting::keyPath(), 0, KEY_READ, key.put());
+    const wchar_t* name = InstallFolderOverride::valueName();
+    auto lookUp = [&] { return lookUpDirectly(layout, key.get(), name); };
+    std::vector<double> batches;
+    for (int round = 0; round < rounds; ++round) {
+        batches.push_back(batchMicroseconds(lookUp, calls));
+    }
+    return middle(batches);
 }
 
 int runBench(const Layout& layout, const std::wstring& signedCopy, const std::wstring& log) {
@@ -208,7 +246,8 @@ int runBench(const Layout& layout, const std::wstring& signedCopy, const std::ws
         return 1;
     }
     printLayout(layout);
-    printFloorComparison(layout, medianOfInterleavedBatches(direct, report, rounds, calls));
+    const BatchSeries series = interleavedBatches(direct, report, rounds, calls);
+    printFloorComparison(layout, series, lookupMicroseconds(layout));
     return signedCopy.empty()
                ? 0
                : compareSignedCopy(layout, *analytics.get(), first, signedCopy, eventText.get(), log);
