@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <vector>
 
 namespace PelmoraBench {
@@ -65,15 +66,6 @@ template <typename Baseline, typename Measured>
 PairedTimes bestOfInterleavedBatches(Baseline baseline, Measured measured, int rounds, int calls) {
     const BatchSeries series = interleavedBatches(baseline, measured, rounds, calls);
     return PairedTimes{lowest(series.baseline), lowest(series.measured)};
-}
-
-// The median batch of each stands for it: work whose best batch now and then comes out far
-// below the rest (a library load that found everything cached, say) would give a ratio that
-// moves from run to run.
-template <typename Baseline, typename Measured>
-PairedTimes medianOfInterleavedBatches(Baseline baseline, Measured measured, int rounds, int calls) {
-    const BatchSeries series = interleavedBatches(baseline, measured, rounds, calls);
-    return PairedTimes{middle(series.baseline), middle(series.measured)};
 }
 
 } // namespace PelmoraBench
