@@ -1,8 +1,10 @@
 #include "wrappers/RegistryAPI.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -223,6 +225,45 @@ TEST(HeldMachineKeysTest, KeysBeyondTheHeldOnesAreReadToo) {
             EXPECT_EQ(i, value);
         }
     }
+}
+
+// A key deleted and made again while other threads read through it: each read answers from the
+// key as it was or as it is (or that it is gone), never from a handle closed under it.
+TEST(HeldMachineKeysTest, ThreadsReadWhileTheKeyIsMadeAgain) {
+    Corvane::HeldMachineKeys keys;
+    MachineTestKey key;
+    key.setDword(L"Number", 7);
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::atomic<int> unexpected{0};
+    std::vector<std::thread> readers;
+    for (int thread = 0; thread < 4; ++thread) {
+        readers.emplace_back([&] {
+            while (!done) {
+                DWORD value = 0;
+                DWORD bytes = sizeof value;
+                const LSTATUS status = keys.read(key.path(), KEY_READ, [&](HKEY held) {
+                    return RegQueryValueExW(held, L"Number", nullptr, nullptr,
+                                            reinterpret_cast<BYTE*>(&value), &bytes);
+                });
+                // A key deleted again while it was being read answers that it is gone.
+                const bool expected = (status == ERROR_SUCCESS && value == 7) ||
+                                      status == ERROR_FILE_NOT_FOUND || status == ERROR_KEY_DELETED;
+                unexpected += expected ? 0 : 1;
+                ++reads;
+            }
+        });
+    }
+    for (int round = 0; round < 200; ++round) {
+        key.recreate();
+        key.setDword(L"Number", 7);
+    }
+    done = true;
+    for (auto& reader : readers) {
+        reader.join();
+    }
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(0, unexpected.load());
 }
 
 } // namespace
