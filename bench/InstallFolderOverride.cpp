@@ -1,15 +1,11 @@
 #include "InstallFolderOverride.h"
 
 #include "dll/InstallFolderSetting.h"
+#include "utils/OSInfoProxy.h"
 
 namespace PelmoraBench {
 
 namespace {
-
-bool isWow64Process() {
-    BOOL wow64 = FALSE;
-    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
-}
 
 bool readValue(HKEY key, const wchar_t* name, DWORD& type, std::vector<BYTE>& data) {
     DWORD size = 0;
@@ -27,7 +23,7 @@ bool readValue(HKEY key, const wchar_t* name, DWORD& type, std::vector<BYTE>& da
 } // namespace
 
 const wchar_t* InstallFolderOverride::valueName() {
-    return Corvane::InstallFolderSetting::valueName(isWow64Process());
+    return Corvane::InstallFolderSetting::valueName(Vornix::internal::OSInfoProxy().isWow64Process());
 }
 
 // The key is opened in the process's own view, the one the server beside the bench reads.

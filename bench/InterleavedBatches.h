@@ -38,7 +38,7 @@ BatchSeries interleavedBatches(Baseline baseline, Measured measured, int rounds,
     return series;
 }
 
-inline double lowest(std::vector<double> times) {
+inline double lowest(const std::vector<double>& times) {
     return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
 }
 

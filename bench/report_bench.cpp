@@ -37,6 +37,7 @@
 #include "analytics/AnalyticsRecordBuilder.h"
 #include "dll/InstallFolderSetting.h"
 #include "utils/ComPtr.h"
+#include "utils/FileSystemHelpers.h"
 #include "utils/UniqueBstr.h"
 #include "utils/UniqueResource.h"
 #include "wrappers/TrustVerifier.h"
@@ -65,10 +66,6 @@ struct Layout {
 // The product's own reading of a signature.
 bool hasVerifiedSignature(const std::wstring& path) {
     return Corvane::TrustVerifier().inspect(path).state == Corvane::SignatureState::Verified;
-}
-
-bool exists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 using GetClassObjectFunction = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
@@ -193,9 +190,10 @@ int compareSignedCopy(const Layout& layout, IHxClientAnalytics& unsignedObject, 
 // A deployed layout that still had a bus library beside the bench would time the first folder.
 bool layoutIsInPlace(const Layout& layout) {
     if (layout.installFolder.empty()) {
-        return exists(layout.busLibrary());
+        return Vornix::fileExists(layout.busLibrary().c_str());
     }
-    return exists(layout.busLibrary()) && !exists(besideExecutable(busName));
+    return Vornix::fileExists(layout.busLibrary().c_str()) &&
+           !Vornix::fileExists(besideExecutable(busName).c_str());
 }
 
 // What a report does before its load that the floor does not, done directly: the install folder
@@ -205,12 +203,12 @@ bool lookUpDirectly(const Layout& layout, HKEY installKey, const wchar_t* valueN
     wchar_t folder[MAX_PATH];
     DWORD bytes = sizeof folder;
     RegQueryValueExW(installKey, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(folder), &bytes);
-    const bool beside = exists(besideExecutable(busName));
+    const bool beside = Vornix::fileExists(besideExecutable(busName).c_str());
     const std::wstring path = layout.busLibrary();
-    const bool found = beside || exists(path);
+    const bool found = beside || Vornix::fileExists(path.c_str());
     const Vornix::UniqueFileHandle pinned(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return found && pinned && exists(path);
+    return found && pinned && Vornix::fileExists(path.c_str());
 }
 
 double lookupMicroseconds(const Layout& layout) {

@@ -23,18 +23,18 @@ HeldMachineKeys& HeldMachineKeys::process() {
 }
 
 LSTATUS HeldMachineKeys::read(const std::wstring& path, REGSAM access,
-                              const std::function<LSTATUS(HKEY)>& read) {
+                              const std::function<LSTATUS(HKEY)>& reader) {
     SharedKey key;
     LSTATUS status = heldKey(path, access, false, key);
     if (status != ERROR_SUCCESS) {
         return status;
     }
-    status = read(key->get());
+    status = reader(key->get());
     if (status != ERROR_KEY_DELETED) {
         return status;
     }
     status = heldKey(path, access, true, key);
-    return status == ERROR_SUCCESS ? read(key->get()) : status;
+    return status == ERROR_SUCCESS ? reader(key->get()) : status;
 }
 
 // A key that cannot be opened is not held: it may be made later. Readers keep their copy of a

@@ -25,10 +25,10 @@ public:
     // The one the process's reads share.
     static HeldMachineKeys& process();
 
-    // Calls read with the key at path open with access (KEY_READ and a view flag, say) and
+    // Calls reader with the key at path open with access (KEY_READ and a view flag, say) and
     // returns its answer, or the error of opening the key. Keys beyond CAPACITY are opened for
     // the one read.
-    LSTATUS read(const std::wstring& path, REGSAM access, const std::function<LSTATUS(HKEY)>& read);
+    LSTATUS read(const std::wstring& path, REGSAM access, const std::function<LSTATUS(HKEY)>& reader);
 
 private:
     using SharedKey = std::shared_ptr<Vornix::UniqueRegKey>;

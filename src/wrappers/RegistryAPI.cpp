@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "utils/CRegKey.h"
+#include "wrappers/BorrowedKey.h"
 #include "wrappers/HeldMachineKeys.h"
 
 namespace Corvane {
@@ -10,19 +10,6 @@ namespace Corvane {
 namespace {
 constexpr DWORD stringCapacity = MAX_PATH; // characters, terminating zero included
 
-// The held key, lent to a CRegKey for its reading and taken back before the CRegKey closes it.
-class BorrowedKey {
-public:
-    explicit BorrowedKey(HKEY key) { key_.Attach(key); }
-    ~BorrowedKey() { key_.Detach(); }
-    BorrowedKey(const BorrowedKey&) = delete;
-    BorrowedKey& operator=(const BorrowedKey&) = delete;
-
-    Vornix::CRegKey* operator->() { return &key_; }
-
-private:
-    Vornix::CRegKey key_;
-};
 } // namespace
 
 MODULE_STATUS RegistryAPI::readStringValue(const std::wstring& keyPath, const std::wstring& valueName,
